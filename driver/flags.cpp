@@ -1,0 +1,161 @@
+// The value rule, and the flags that choose the look of the document or ask for information.
+#include "driver/flags.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "driver/run_state.h"
+
+const char* TakeValue(int argc, char** argv, int& i) {
+  if (argv[i][2] != '\0') return argv[i] + 2;
+  if (i + 1 < argc && argv[i + 1][0] != '-') return argv[++i];
+  return nullptr;
+}
+
+// White space as the C locale knows it.
+static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool ReadInteger(const char* text, int32_t* value) {
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (!IsDigit(*p)) return false;
+  // Accumulated as a magnitude held below the 32-bit limits.
+  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
+  int64_t magnitude = 0;
+  for (; IsDigit(*p); ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// Skips a run of digits; returns how many there were.
+static int SkipDigits(const char*& p) {
+  int count = 0;
+  for (; IsDigit(*p); ++p) ++count;
+  return count;
+}
+
+bool ReadNumberAndUnit(const char* text, float* value, char* unit) {
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = SkipDigits(p);
+  if (*p == '.') {
+    ++p;
+    digits += SkipDigits(p);
+  }
+  if (digits == 0) return false;
+  if (*p == 'e' || *p == 'E') {  // an exponent only if digits follow
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (SkipDigits(q) > 0) p = q;
+  }
+  // The text now holds only what strtof reads the same way in any C locale.
+  *value = std::strtof(std::string(start, p).c_str(), nullptr);
+  if (*p == '\0') return false;
+  *unit = *p;
+  return true;
+}
+
+// -p: the print style, chosen once.
+static void PrintStyleFlag(int argc, char** argv, int& i) {
+  const char* value = TakeValue(argc, argv, i);
+  if (value == nullptr) Fatal("usage: -p<printstyle>");
+  if (style_option != 0) Fatal("-p option appears twice");
+  if (std::strcmp(value, "fixed") == 0) {
+    style_option = 1;
+  } else if (std::strcmp(value, "varying") == 0) {
+    style_option = 2;
+    tab_by_spacing = 0;
+  } else if (std::strcmp(value, "symbol") == 0) {
+    style_option = 3;
+    tab_by_spacing = 0;
+  } else {
+    Fatal("unknown -p option %s", value);
+  }
+}
+
+// -t: the input tab interval, attached text only.
+static void TabInFlag(const char* arg) {
+  const char* text = arg + 2;
+  if (*text == '\0') {
+    tabin_option = nullptr;  // the prologue shows the default; tab_in stays
+  } else {
+    tabin_option = text;
+    if (!ReadInteger(text, &tab_in)) Fatal("usage: -t<number>\n");
+  }
+  if (tab_in <= 0) Fatal("-t: tab interval must be greater than 0\n");
+}
+
+// -T: the output tab interval and unit, attached text only; switches tabs to operators.
+static void TabOutFlag(const char* arg) {
+  const char* text = arg + 2;
+  if (*text == '\0') {
+    tabout_option = nullptr;  // the prologue shows the default; tab_out stays
+    return;
+  }
+  tabout_option = text;
+  if (!ReadNumberAndUnit(text, &tab_out, &tab_unit)) Fatal("usage: -T<number><unit>\n");
+  if (!(tab_out > 0.0f && tab_out < 50.0f)) {
+    Fatal("-T: unreasonably large or small tab interval");
+  }
+  if (std::string_view("cipmfsv").find(tab_unit) == std::string_view::npos) {
+    Fatal("-T: tab unit must be one of cipmfsv\n");
+  }
+  tab_by_spacing = 0;
+}
+
+void FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
+  const char* arg = argv[i];
+  switch (arg[1]) {
+  case 'p':
+    if (raw_mode) Fatal("-p illegal with -r option");
+    PrintStyleFlag(argc, argv, i);
+    break;
+  case 'f':
+    if (raw_mode) Fatal("-f illegal with -r option");
+    font_option = TakeValue(argc, argv, i);
+    if (font_option == nullptr) Fatal("usage: -f<font>");
+    break;
+  case 's':
+    if (raw_mode) Fatal("-s illegal with -r option");
+    size_option = TakeValue(argc, argv, i);
+    if (size_option == nullptr) Fatal("usage: -s<size>");
+    break;
+  case 'v':
+    if (raw_mode) Fatal("-v illegal with -r option");
+    line_option = TakeValue(argc, argv, i);
+    if (line_option == nullptr) Fatal("usage: -v<vsize>");
+    break;
+  case 't':
+    TabInFlag(arg);
+    break;
+  case 'T':
+    TabOutFlag(arg);
+    break;
+  case 'n':
+    if (raw_mode) Fatal("-n illegal with -r option");
+    headers_option = 0;
+    break;
+  case 'V':
+    if (raw_mode) Fatal("-V illegal with -r option");
+    Report("%s", "tarvex Version 3.11 (December 1996)");
+    Exit(0);
+  case 'u':
+    if (raw_mode) Fatal("-u illegal with -r option");
+    Report("usage: tarvex C-files   or   tarvex -r Kesra-files");
+    Exit(0);
+  default:
+    Fatal("unknown command line flag %s", arg);
+  }
+}

@@ -1,0 +1,29 @@
+// The argument walk's helpers: the value rule and the formatting and information flags.
+#ifndef TARVEX_DRIVER_FLAGS_H
+#define TARVEX_DRIVER_FLAGS_H
+
+#include <cstdint>
+
+// The value of the flag argv[i]: the text after its letter if there is any,
+// else the next argument unless it is missing or begins with "-" (then i is
+// moved onto it). nullptr when the flag has no value.
+const char* TakeValue(int argc, char** argv, int& i);
+
+// Reads a decimal integer: leading white space, an optional sign, at least
+// one digit; what follows is ignored. A value beyond 32 bits is clamped to the
+// nearest 32-bit limit. False if there is no integer.
+bool ReadInteger(const char* text, int32_t* value);
+
+// Reads a decimal number directly followed by one character: leading white
+// space, an optional sign, digits with an optional decimal point (at least
+// one digit), an optional exponent that has digits. The number is the longest
+// such text; the character after it is the unit, whatever it is. Names such
+// as "nan" and "inf" and hexadecimal numbers are not numbers. False unless
+// both are read.
+bool ReadNumberAndUnit(const char* text, float* value, char* unit);
+
+// Handles the flags -p -f -s -v -t -T -n -V -u at argv[i], consuming a
+// separate value where the flag takes one.
+void FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
+
+#endif  // TARVEX_DRIVER_FLAGS_H

@@ -1,0 +1,56 @@
+// The run state every part of tarvex shares, and the one form of diagnostics.
+#ifndef TARVEX_DRIVER_RUN_STATE_H
+#define TARVEX_DRIVER_RUN_STATE_H
+
+#include <cstdint>
+#include <string>
+
+#include "driver/text_stream.h"
+
+// Position and diagnostics. The position is 64-bit so that a line of more
+// than 2^31 columns, or a file of more than 2^31 lines, is counted exactly.
+extern std::string file_name;  // the input being converted, as typed
+extern int64_t line_num;       // 0 until the first input is opened
+extern int64_t line_pos;       // columns consumed on the current line
+extern Output* err_fp;         // where diagnostics go
+
+// Settings, written only by the argument walk.
+extern int headers_option;        // 1: each file gets a heading
+extern int style_option;          // 0 none chosen, 1 fixed, 2 varying, 3 symbol
+extern const char* font_option;   // option texts point into argv; nullptr: absent
+extern const char* size_option;
+extern const char* line_option;
+extern const char* tabin_option;
+extern const char* tabout_option;
+extern int tab_by_spacing;        // 1: tabs become spaces; 0: tab-stop operators
+extern int32_t tab_in;            // input tab interval, always > 0
+extern float tab_out;             // output tab interval, in unit tab_unit
+extern char tab_unit;
+
+// The standard streams, and the output opened by -o (nullptr until then).
+extern Output std_out;
+extern Output std_err;
+extern Output* out_file;
+extern const char* out_file_name;
+
+// Gives every run-state variable its default and attaches the standard streams.
+void SetDefaults();
+
+// Writes the start of a diagnostic: "tarvex: " before any input is opened,
+// else the file name and position.
+void ReportPrefix();
+
+// A diagnostic that lets the work go on: prefix, message, newline.
+[[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);
+
+// A diagnostic after which the process exits with status 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void Fatal(const char* format, ...);
+
+// Flushes the outputs and ends the process. A failed write to the document
+// is reported, and turns the status into 1.
+[[noreturn]] void Exit(int status);
+
+// Reports and exits with status 1 if a write to the document has failed.
+void CheckOutputs();
+
+#endif  // TARVEX_DRIVER_RUN_STATE_H

@@ -1,0 +1,150 @@
+// Buffered text streams: block reads in text mode, block writes, memory streams for tests.
+#include "driver/text_stream.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+void AttachInput(Input& in, int fd) {
+  in.fd = fd;
+  in.memory = {};
+  in.block_size = kInputBlock;
+  in.next = in.end = in.buffer;
+  in.exhausted = false;
+  in.read_failed = false;
+}
+
+void AttachMemoryInput(Input& in, std::string_view text, std::size_t block_size) {
+  AttachInput(in, -1);
+  in.memory = text;
+  in.block_size = std::clamp<std::size_t>(block_size, 1, kInputBlock);
+}
+
+void AttachOutput(Output& out, int fd) {
+  out.fd = fd;
+  out.memory = nullptr;
+  out.failed = false;
+  out.next = out.buffer;
+  out.end = out.buffer + kOutputBlock;
+}
+
+void AttachMemoryOutput(Output& out, std::string* text) {
+  AttachOutput(out, -1);
+  out.memory = text;
+}
+
+// Fills in.buffer with raw bytes; returns how many, 0 at the end.
+static std::size_t ReadBlock(Input& in) {
+  if (in.fd < 0) {
+    std::size_t n = std::min(in.block_size, in.memory.size());
+    std::memcpy(in.buffer, in.memory.data(), n);
+    in.memory.remove_prefix(n);
+    return n;
+  }
+  for (;;) {
+    ssize_t n = read(in.fd, in.buffer, in.block_size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    in.read_failed = true;
+    return 0;
+  }
+}
+
+// Text mode: a byte 26 ends the input, and carriage returns are dropped.
+static std::size_t CleanBlock(Input& in, std::size_t size) {
+  unsigned char* begin = in.buffer;
+  if (auto* stop = static_cast<unsigned char*>(std::memchr(begin, 26, size))) {
+    size = static_cast<std::size_t>(stop - begin);
+    in.exhausted = true;
+  }
+  auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', size));
+  if (cr == nullptr) return size;
+  unsigned char* to = cr;
+  for (unsigned char* from = cr + 1; from < begin + size; ++from) {
+    if (*from != '\r') *to++ = *from;
+  }
+  return static_cast<std::size_t>(to - begin);
+}
+
+bool Refill(Input& in) {
+  while (!in.exhausted) {
+    std::size_t n = ReadBlock(in);
+    if (n == 0) {
+      in.exhausted = true;
+      break;
+    }
+    n = CleanBlock(in, n);
+    if (n > 0) {
+      in.next = in.buffer;
+      in.end = in.buffer + n;
+      return true;
+    }
+  }
+  in.next = in.end = in.buffer;
+  return false;
+}
+
+// Writes all of data to fd; false on any failure but an interrupted call.
+static bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Flush(Output& out) {
+  std::size_t size = static_cast<std::size_t>(out.next - out.buffer);
+  out.next = out.buffer;
+  if (size == 0 || out.failed) return !out.failed;
+  if (out.fd < 0) {
+    out.memory->append(out.buffer, size);
+  } else if (!WriteAll(out.fd, out.buffer, size)) {
+    out.failed = true;
+  }
+  return !out.failed;
+}
+
+void PutBytes(Output& out, const char* data, std::size_t size) {
+  while (size > 0) {
+    if (out.next == out.end) Flush(out);
+    std::size_t n = std::min(size, static_cast<std::size_t>(out.end - out.next));
+    std::memcpy(out.next, data, n);
+    out.next += n;
+    data += n;
+    size -= n;
+  }
+}
+
+void PutRepeated(Output& out, char c, long long count) {
+  while (count > 0) {
+    if (out.next == out.end) Flush(out);
+    long long room = out.end - out.next;
+    std::size_t n = static_cast<std::size_t>(std::min(count, room));
+    std::memset(out.next, c, n);
+    out.next += n;
+    count -= static_cast<long long>(n);
+  }
+}
+
+void PutFormat(Output& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (size > 0) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    PutBytes(out, text.data(), text.size());
+  }
+  va_end(again);
+}
