@@ -1,0 +1,5 @@
+#include <stdio.h>
+/* greet {the} user */
+int main() {
+	printf("hi\n");	// say "hi"
+}
