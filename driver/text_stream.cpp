@@ -78,6 +78,7 @@ bool Refill(Input& in) {
       break;
     }
     n = CleanBlock(in, n);
+    std::memset(in.buffer + n, 0, kInputSlack);
     if (n > 0) {
       in.next = in.buffer;
       in.end = in.buffer + n;

@@ -11,6 +11,9 @@ constexpr int kEnd = -1;
 
 constexpr std::size_t kInputBlock = 128 * 1024;
 constexpr std::size_t kOutputBlock = 128 * 1024;
+// Zeroed bytes after the data of each input block, so that a scan may load a
+// whole vector at the last byte.
+constexpr std::size_t kInputSlack = 64;
 
 // An input read in blocks, from a file descriptor or from memory. Each block
 // is cleaned as it arrives: carriage returns are dropped and a byte 26 ends
@@ -23,7 +26,7 @@ struct Input {
   const unsigned char* end = nullptr;
   bool exhausted = false;  // no block will follow the current one
   bool read_failed = false;
-  unsigned char buffer[kInputBlock];
+  unsigned char buffer[kInputBlock + kInputSlack];
 };
 
 // An output gathered in a buffer and written in blocks, to a file descriptor

@@ -1,7 +1,13 @@
-// The scanner: a twelve-state machine over the characters of one C text.
+// The scanner: a twelve-state machine over the characters of one C text,
+// with the bytes that need no action copied in runs.
 #include "scan/scan.h"
 
+#include <array>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "driver/run_state.h"
 
@@ -34,6 +40,90 @@ int Next(Input& in) {
     ++line_pos;
   }
   return c;
+}
+
+// The bytes a state must act on one at a time; the others are copied as they
+// stand. Each set holds the newline, so that no run crosses a line.
+template <unsigned char... Specials>
+struct ByteSet {
+  static constexpr std::array<bool, 256> kTable = [] {
+    std::array<bool, 256> table{};
+    ((table[Specials] = true), ...);
+    return table;
+  }();
+#if defined(__SSE2__)
+  // One bit for each of the 16 bytes of x that is in the set.
+  static unsigned Mask(__m128i x) {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(Specials))))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+#endif
+};
+
+using StartBytes = ByteSet<'\n', '\t', '\f', '#', '\\', '{', '}', '@', '/', '\'', '"'>;
+using CommentBytes = ByteSet<'\n', '\t', '\\', '"', '*'>;
+using LineCommentBytes = ByteSet<'\n', '\t', '\\', '"'>;
+using InclusionBytes = ByteSet<'\n', '*'>;
+using LineInclusionBytes = ByteSet<'\n'>;
+using StringBytes = ByteSet<'\n', '\t', '\\', '"'>;
+using CharBytes = ByteSet<'\n', '\t', '\\', '"', '\''>;
+
+// Copies the bytes outside Set from the input to the output and counts them
+// toward the position; stops before a byte in Set, or at the end of the input.
+template <class Set>
+void CopyRun(Input& in, Output& out) {
+  for (;;) {
+    if (in.next == in.end && !Refill(in)) return;
+    const unsigned char* p = in.next;
+    const unsigned char* end = in.end;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each stored at once and kept if ordinary;
+    // the zeroed slack after the block makes the last load safe.
+    for (;;) {
+      if (out.end - out.next < 16) Flush(out);
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.next), x);
+      unsigned mask = Set::Mask(x);
+      std::ptrdiff_t left = end - p;
+      if (left < 16) mask |= 1u << left;
+      if (mask == 0) {
+        out.next += 16;
+        p += 16;
+        continue;
+      }
+      unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+      out.next += n;
+      p += n;
+      break;
+    }
+#else
+    while (p < end && !Set::kTable[*p]) ++p;
+    PutBytes(out, reinterpret_cast<const char*>(in.next), static_cast<std::size_t>(p - in.next));
+#endif
+    line_pos += p - in.next;
+    in.next = p;
+    if (p < end) return;
+  }
+}
+
+// Copies the run of bytes that `state` passes through unchanged.
+void CopyRunOf(State state, Input& in, Output& out) {
+  switch (state) {  // ORDER STATES
+  case State::START: CopyRun<StartBytes>(in, out); break;
+  case State::COMMENT: CopyRun<CommentBytes>(in, out); break;
+  case State::LINE_COMMENT: CopyRun<LineCommentBytes>(in, out); break;
+  case State::INCLUSION: CopyRun<InclusionBytes>(in, out); break;
+  case State::LINE_INCLUSION: CopyRun<LineInclusionBytes>(in, out); break;
+  case State::STRING_LIT: CopyRun<StringBytes>(in, out); break;
+  case State::CHAR_LIT: CopyRun<CharBytes>(in, out); break;
+  case State::SLASH:
+  case State::INCLUSION_STAR:
+  case State::COMMENT_STAR:
+  case State::STRING_ESCAPE:
+  case State::CHAR_ESCAPE:
+    break;  // each byte decides the next state
+  }
 }
 
 // A tab inside a comment closes the object so that the tab stands between objects.
@@ -95,6 +185,7 @@ void EmitTab(Output& out) {
 int Scan(Input& in, Output& out) {
   State state = State::START;
   for (;;) {
+    CopyRunOf(state, in, out);
     int c = Next(in);
     if (c == kEnd) break;
   again:
