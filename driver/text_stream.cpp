@@ -79,6 +79,7 @@ bool Refill(Input& in) {
     }
     n = CleanBlock(in, n);
     std::memset(in.buffer + n, 0, kInputSlack);
+    in.buffer[n] = '\n';
     if (n > 0) {
       in.next = in.buffer;
       in.end = in.buffer + n;

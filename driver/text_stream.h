@@ -3,6 +3,7 @@
 #define TARVEX_DRIVER_TEXT_STREAM_H
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ constexpr int kEnd = -1;
 
 constexpr std::size_t kInputBlock = 128 * 1024;
 constexpr std::size_t kOutputBlock = 128 * 1024;
-// Zeroed bytes after the data of each input block, so that a scan may load a
+// Bytes after the data of each input block: a newline as a sentinel that
+// stops every run at the block's end, then zeros, so that a scan may load a
 // whole vector at the last byte.
 constexpr std::size_t kInputSlack = 64;
 
@@ -75,7 +77,8 @@ void PutBytes(Output& out, const char* data, std::size_t size);
 
 inline void PutString(Output& out, std::string_view s) {
   if (static_cast<std::size_t>(out.end - out.next) >= s.size()) {
-    for (char c : s) *out.next++ = c;
+    std::memcpy(out.next, s.data(), s.size());  // a few moves for a literal
+    out.next += s.size();
     return;
   }
   PutBytes(out, s.data(), s.size());

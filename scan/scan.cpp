@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,7 +62,23 @@ struct ByteSet {
 #endif
 };
 
-using StartBytes = ByteSet<'\n', '\t', '\f', '#', '\\', '{', '}', '@', '/', '\'', '"'>;
+// C text has the most bytes to look for, so they are found in groups.
+struct StartBytes : ByteSet<'\n', '\t', '\f', '#', '\\', '{', '}', '@', '/', '\'', '"'> {
+#if defined(__SSE2__)
+  static unsigned Mask(__m128i x) {
+    auto is = [x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    // Bytes 0 to 12 hold tab, newline and form feed; the few others there
+    // are declined by the fast path and copied by the tables.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(12)), x);
+    // '"' and '#' differ in the lowest bit; '\'' and '/' in the bit of 8.
+    __m128i quote_hash = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(~1)), _mm_set1_epi8('"'));
+    __m128i apos_slash = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(8)), _mm_set1_epi8('/'));
+    __m128i hit = _mm_or_si128(_mm_or_si128(control, quote_hash), _mm_or_si128(apos_slash, is('@')));
+    hit = _mm_or_si128(hit, _mm_or_si128(is('\\'), _mm_or_si128(is('{'), is('}'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+#endif
+};
 using CommentBytes = ByteSet<'\n', '\t', '\\', '"', '*'>;
 using LineCommentBytes = ByteSet<'\n', '\t', '\\', '"'>;
 using InclusionBytes = ByteSet<'\n', '*'>;
@@ -69,54 +86,144 @@ using LineInclusionBytes = ByteSet<'\n'>;
 using StringBytes = ByteSet<'\n', '\t', '\\', '"'>;
 using CharBytes = ByteSet<'\n', '\t', '\\', '"', '\''>;
 
-// Copies the bytes outside Set from the input to the output and counts them
-// toward the position; stops before a byte in Set, or at the end of the input.
-template <class Set>
-void CopyRun(Input& in, Output& out) {
+// Room kept free in the output while a vector is converted: its store and
+// the markup for each of its bytes, none longer than 8 bytes but a tab's.
+constexpr std::ptrdiff_t kRoom = 16 + 16 * 8;
+
+// A tab inside a comment closes the object so that the tab stands between objects.
+void CommentTab(Output& out) {
+  PutString(out, "\"}");
+  EmitTab(out);
+  PutString(out, "{@C \"");
+}
+
+// The fast paths below take the bytes of a set that leave the state as it is
+// and need no look-ahead beyond the block: each writes what the state's table
+// writes for the byte at q (already counted) and returns true, or returns
+// false to leave the byte to the tables in Scan. KEEP IN STEP with Scan.
+struct NoFastPath {
+  bool operator()(const unsigned char*, const unsigned char*, Output&) const { return false; }
+};
+
+struct CTextFastPath {
+  bool operator()(const unsigned char* q, const unsigned char*, Output& out) const {
+    switch (*q) {
+    case '\n':
+      ++line_num;
+      line_pos = 0;
+      PutChar(out, '\n');
+      return true;
+    case '\t':
+      EmitTab(out);
+      if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
+      return true;
+    case '#': PutString(out, "$$"); return true;
+    case '\\': PutString(out, "\"\\\\\""); return true;
+    case '{': PutString(out, "${"); return true;
+    case '}': PutString(out, "$}"); return true;
+    default: return false;  // "/", quotes, "@" and form feed
+    }
+  }
+};
+
+struct CommentFastPath {
+  bool operator()(const unsigned char* q, const unsigned char* end, Output& out) const {
+    switch (*q) {
+    case '\n':
+      if (q + 1 == end) return false;  // the look-ahead would cross the block
+      ++line_num;
+      line_pos = 0;
+      PutString(out, "\"}\n{@C \"");
+      return true;
+    case '\t':
+      CommentTab(out);
+      if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
+      return true;
+    case '\\': PutString(out, "\\\\"); return true;
+    case '"': PutString(out, "\\\""); return true;
+    case '*':
+      // Followed by a byte that COMMENT_STAR treats as COMMENT does, a "*"
+      // is plain comment text.
+      if (q + 1 == end || q[1] == '/' || q[1] == '*' || q[1] == '\n') return false;
+      PutChar(out, '*');
+      return true;
+    default: return false;
+    }
+  }
+};
+
+// Converts text in one state: copies the bytes outside Set as they stand,
+// hands the bytes in Set to `fast`, and counts them all toward the position.
+// Returns at the first byte `fast` declines, or at the end of the input.
+template <class Set, class FastPath>
+void Convert(Input& in, Output& out, FastPath fast) {
   for (;;) {
     if (in.next == in.end && !Refill(in)) return;
     const unsigned char* p = in.next;
-    const unsigned char* end = in.end;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, each stored at once and kept if ordinary;
-    // the zeroed slack after the block makes the last load safe.
+    const unsigned char* const end = in.end;
+#if defined(__SSE2__) && !defined(TARVEX_NO_SIMD)
+    // Sixteen bytes at a time: each vector is stored at once, and only its
+    // ordinary bytes are kept. The newline after the block stops the walk
+    // there, and the slack after it makes every load safe.
     for (;;) {
-      if (out.end - out.next < 16) Flush(out);
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned char* const chunk = p;
+      if (out.end - out.next < kRoom) Flush(out);
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out.next), x);
       unsigned mask = Set::Mask(x);
-      std::ptrdiff_t left = end - p;
-      if (left < 16) mask |= 1u << left;
-      if (mask == 0) {
-        out.next += 16;
-        p += 16;
-        continue;
+      while (mask != 0) {
+        const unsigned char* q = chunk + __builtin_ctz(mask);
+        out.next += q - p;
+        line_pos += q - p;
+        p = q;
+        if (q == end) break;
+        ++line_pos;
+        if (!fast(q, end, out)) {
+          --line_pos;
+          in.next = q;
+          return;
+        }
+        p = q + 1;
+        mask &= mask - 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.next),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
       }
-      unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
-      out.next += n;
-      p += n;
-      break;
+      if (p == end) break;
+      out.next += chunk + 16 - p;
+      line_pos += chunk + 16 - p;
+      p = chunk + 16;
     }
 #else
-    while (p < end && !Set::kTable[*p]) ++p;
-    PutBytes(out, reinterpret_cast<const char*>(in.next), static_cast<std::size_t>(p - in.next));
+    while (p < end) {
+      const unsigned char* q = p;
+      while (q < end && !Set::kTable[*q]) ++q;
+      PutBytes(out, reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
+      line_pos += q - p;
+      p = q;
+      if (q == end) break;
+      ++line_pos;
+      if (!fast(q, end, out)) {
+        --line_pos;
+        in.next = q;
+        return;
+      }
+      p = q + 1;
+    }
 #endif
-    line_pos += p - in.next;
-    in.next = p;
-    if (p < end) return;
+    in.next = end;
   }
 }
 
-// Copies the run of bytes that `state` passes through unchanged.
-void CopyRunOf(State state, Input& in, Output& out) {
+// Converts what `state` can convert without a change of state.
+void ConvertRun(State state, Input& in, Output& out) {
   switch (state) {  // ORDER STATES
-  case State::START: CopyRun<StartBytes>(in, out); break;
-  case State::COMMENT: CopyRun<CommentBytes>(in, out); break;
-  case State::LINE_COMMENT: CopyRun<LineCommentBytes>(in, out); break;
-  case State::INCLUSION: CopyRun<InclusionBytes>(in, out); break;
-  case State::LINE_INCLUSION: CopyRun<LineInclusionBytes>(in, out); break;
-  case State::STRING_LIT: CopyRun<StringBytes>(in, out); break;
-  case State::CHAR_LIT: CopyRun<CharBytes>(in, out); break;
+  case State::START: Convert<StartBytes>(in, out, CTextFastPath{}); break;
+  case State::COMMENT: Convert<CommentBytes>(in, out, CommentFastPath{}); break;
+  case State::LINE_COMMENT: Convert<LineCommentBytes>(in, out, NoFastPath{}); break;
+  case State::INCLUSION: Convert<InclusionBytes>(in, out, NoFastPath{}); break;
+  case State::LINE_INCLUSION: Convert<LineInclusionBytes>(in, out, NoFastPath{}); break;
+  case State::STRING_LIT: Convert<StringBytes>(in, out, NoFastPath{}); break;
+  case State::CHAR_LIT: Convert<CharBytes>(in, out, NoFastPath{}); break;
   case State::SLASH:
   case State::INCLUSION_STAR:
   case State::COMMENT_STAR:
@@ -124,13 +231,6 @@ void CopyRunOf(State state, Input& in, Output& out) {
   case State::CHAR_ESCAPE:
     break;  // each byte decides the next state
   }
-}
-
-// A tab inside a comment closes the object so that the tab stands between objects.
-void CommentTab(Output& out) {
-  PutString(out, "\"}");
-  EmitTab(out);
-  PutString(out, "{@C \"");
 }
 
 // Writes what the input's end leaves open and reports it. Returns the result
@@ -172,6 +272,13 @@ void EmitTab(Output& out) {
   int64_t gap = (tab_in - line_pos % tab_in) % tab_in;
   line_pos += gap;
   if (tab_by_spacing) {
+    static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (gap < 16 && out.end - out.next >= 16) {  // the usual short tab
+      std::memcpy(out.next, kSpaces, 16);
+      out.next += gap + 1;
+      return;
+    }
     PutRepeated(out, ' ', 1 + gap);
     return;
   }
@@ -185,7 +292,7 @@ void EmitTab(Output& out) {
 int Scan(Input& in, Output& out) {
   State state = State::START;
   for (;;) {
-    CopyRunOf(state, in, out);
+    ConvertRun(state, in, out);
     int c = Next(in);
     if (c == kEnd) break;
   again:
