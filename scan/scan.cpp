@@ -7,7 +7,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "driver/run_state.h"
@@ -43,8 +43,9 @@ int Next(Input& in) {
   return c;
 }
 
-// The bytes a state must act on one at a time; the others are copied as they
-// stand. Each set holds the newline, so that no run crosses a line.
+// The bytes each state must act on one at a time; the others are copied as
+// they stand. Each set holds the newline, so that no run crosses a line.
+// KEEP IN STEP with the masks in scan/runs.inc.
 template <unsigned char... Specials>
 struct ByteSet {
   static constexpr std::array<bool, 256> kTable = [] {
@@ -52,33 +53,9 @@ struct ByteSet {
     ((table[Specials] = true), ...);
     return table;
   }();
-#if defined(__SSE2__)
-  // One bit for each of the 16 bytes of x that is in the set.
-  static unsigned Mask(__m128i x) {
-    __m128i hit = _mm_setzero_si128();
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(Specials))))), ...);
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-  }
-#endif
 };
 
-// C text has the most bytes to look for, so they are found in groups.
-struct StartBytes : ByteSet<'\n', '\t', '\f', '#', '\\', '{', '}', '@', '/', '\'', '"'> {
-#if defined(__SSE2__)
-  static unsigned Mask(__m128i x) {
-    auto is = [x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-    // Bytes 0 to 12 hold tab, newline and form feed; the few others there
-    // are declined by the fast path and copied by the tables.
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(12)), x);
-    // '"' and '#' differ in the lowest bit; '\'' and '/' in the bit of 8.
-    __m128i quote_hash = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(~1)), _mm_set1_epi8('"'));
-    __m128i apos_slash = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(8)), _mm_set1_epi8('/'));
-    __m128i hit = _mm_or_si128(_mm_or_si128(control, quote_hash), _mm_or_si128(apos_slash, is('@')));
-    hit = _mm_or_si128(hit, _mm_or_si128(is('\\'), _mm_or_si128(is('{'), is('}'))));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-  }
-#endif
-};
+using CTextBytes = ByteSet<'\n', '\t', '\f', '#', '\\', '{', '}', '@', '/', '\'', '"'>;
 using CommentBytes = ByteSet<'\n', '\t', '\\', '"', '*'>;
 using LineCommentBytes = ByteSet<'\n', '\t', '\\', '"'>;
 using InclusionBytes = ByteSet<'\n', '*'>;
@@ -88,7 +65,8 @@ using CharBytes = ByteSet<'\n', '\t', '\\', '"', '\''>;
 
 // Room kept free in the output while a vector is converted: its store and
 // the markup for each of its bytes, none longer than 8 bytes but a tab's.
-constexpr std::ptrdiff_t kRoom = 16 + 16 * 8;
+constexpr std::ptrdiff_t kWidest = 32;
+constexpr std::ptrdiff_t kRoom = kWidest + kWidest * 8;
 
 // A tab inside a comment closes the object so that the tab stands between objects.
 void CommentTab(Output& out) {
@@ -152,6 +130,72 @@ struct CommentFastPath {
   }
 };
 
+#if defined(__SSE2__) && !defined(TARVEX_NO_SIMD)
+
+// The vector operations the walk needs, for 16 and for 32 bytes.
+struct Sse2 {
+  using V = __m128i;
+  static constexpr int kWidth = 16;
+  static V Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+  static void Store(char* p, V x) { _mm_storeu_si128(reinterpret_cast<V*>(p), x); }
+  static V Splat(char c) { return _mm_set1_epi8(c); }
+  static V Eq(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V Min(V a, V b) { return _mm_min_epu8(a, b); }
+  static unsigned Bits(V x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
+};
+
+namespace sse2 {
+using Vec = Sse2;
+#include "scan/runs.inc"
+}  // namespace sse2
+
+#if defined(__x86_64__)
+// The same walk, 32 bytes at a time, for processors that have AVX2; chosen
+// at run time.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+struct Avx2 {
+  using V = __m256i;
+  static constexpr int kWidth = 32;
+  static V Load(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+  static void Store(char* p, V x) { _mm256_storeu_si256(reinterpret_cast<V*>(p), x); }
+  static V Splat(char c) { return _mm256_set1_epi8(c); }
+  static V Eq(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V Min(V a, V b) { return _mm256_min_epu8(a, b); }
+  static unsigned Bits(V x) { return static_cast<unsigned>(_mm256_movemask_epi8(x)); }
+};
+
+namespace avx2 {
+using Vec = Avx2;
+#include "scan/runs.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif  // __x86_64__
+
+// Converts what `state` can convert without a change of state.
+void ConvertRun(State state, Input& in, Output& out) {
+#if defined(__x86_64__)
+  if (has_avx2) return avx2::ConvertRun(state, in, out);
+#endif
+  sse2::ConvertRun(state, in, out);
+}
+
+#else  // no vectors: a byte at a time, through the tables
+
 // Converts text in one state: copies the bytes outside Set as they stand,
 // hands the bytes in Set to `fast`, and counts them all toward the position.
 // Returns at the first byte `fast` declines, or at the end of the input.
@@ -161,39 +205,6 @@ void Convert(Input& in, Output& out, FastPath fast) {
     if (in.next == in.end && !Refill(in)) return;
     const unsigned char* p = in.next;
     const unsigned char* const end = in.end;
-#if defined(__SSE2__) && !defined(TARVEX_NO_SIMD)
-    // Sixteen bytes at a time: each vector is stored at once, and only its
-    // ordinary bytes are kept. The newline after the block stops the walk
-    // there, and the slack after it makes every load safe.
-    for (;;) {
-      const unsigned char* const chunk = p;
-      if (out.end - out.next < kRoom) Flush(out);
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.next), x);
-      unsigned mask = Set::Mask(x);
-      while (mask != 0) {
-        const unsigned char* q = chunk + __builtin_ctz(mask);
-        out.next += q - p;
-        line_pos += q - p;
-        p = q;
-        if (q == end) break;
-        ++line_pos;
-        if (!fast(q, end, out)) {
-          --line_pos;
-          in.next = q;
-          return;
-        }
-        p = q + 1;
-        mask &= mask - 1;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.next),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-      }
-      if (p == end) break;
-      out.next += chunk + 16 - p;
-      line_pos += chunk + 16 - p;
-      p = chunk + 16;
-    }
-#else
     while (p < end) {
       const unsigned char* q = p;
       while (q < end && !Set::kTable[*q]) ++q;
@@ -209,7 +220,6 @@ void Convert(Input& in, Output& out, FastPath fast) {
       }
       p = q + 1;
     }
-#endif
     in.next = end;
   }
 }
@@ -217,7 +227,7 @@ void Convert(Input& in, Output& out, FastPath fast) {
 // Converts what `state` can convert without a change of state.
 void ConvertRun(State state, Input& in, Output& out) {
   switch (state) {  // ORDER STATES
-  case State::START: Convert<StartBytes>(in, out, CTextFastPath{}); break;
+  case State::START: Convert<CTextBytes>(in, out, CTextFastPath{}); break;
   case State::COMMENT: Convert<CommentBytes>(in, out, CommentFastPath{}); break;
   case State::LINE_COMMENT: Convert<LineCommentBytes>(in, out, NoFastPath{}); break;
   case State::INCLUSION: Convert<InclusionBytes>(in, out, NoFastPath{}); break;
@@ -232,6 +242,8 @@ void ConvertRun(State state, Input& in, Output& out) {
     break;  // each byte decides the next state
   }
 }
+
+#endif
 
 // Writes what the input's end leaves open and reports it. Returns the result
 // of the scan.
@@ -269,7 +281,7 @@ int FinishAtEnd(State state, Output& out) {
 }  // namespace
 
 void EmitTab(Output& out) {
-  int64_t gap = (tab_in - line_pos % tab_in) % tab_in;
+  int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;  // line_pos counts the tab: it is > 0
   line_pos += gap;
   if (tab_by_spacing) {
     static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
