@@ -75,58 +75,84 @@ void CommentTab(Output& out) {
   PutString(out, "{@C \"");
 }
 
-// The fast paths below take the bytes of a set that leave the state as it is
-// and need no look-ahead beyond the block: each writes what the state's table
-// writes for the byte at q (already counted) and returns true, or returns
-// false to leave the byte to the tables in Scan. KEEP IN STEP with Scan.
+// The fast paths below take the bytes of a set that need no look-ahead
+// beyond the block: each writes what the state tables write for the byte at
+// q (already counted) and for any byte after it that it consumes (which it
+// counts), may move `state` on, and returns the byte after those it took; or
+// it returns nullptr to leave q to the tables in Scan. KEEP IN STEP with Scan.
+using Byte = const unsigned char*;
+
 struct NoFastPath {
-  bool operator()(const unsigned char*, const unsigned char*, Output&) const { return false; }
+  Byte operator()(Byte, Byte, Output&, State&) const { return nullptr; }
 };
 
 struct CTextFastPath {
-  bool operator()(const unsigned char* q, const unsigned char*, Output& out) const {
+  Byte operator()(Byte q, Byte end, Output& out, State& state) const {
     switch (*q) {
     case '\n':
       ++line_num;
       line_pos = 0;
       PutChar(out, '\n');
-      return true;
+      return q + 1;
     case '\t':
       EmitTab(out);
       if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
-      return true;
-    case '#': PutString(out, "$$"); return true;
-    case '\\': PutString(out, "\"\\\\\""); return true;
-    case '{': PutString(out, "${"); return true;
-    case '}': PutString(out, "$}"); return true;
-    default: return false;  // "/", quotes, "@" and form feed
+      return q + 1;
+    case '#': PutString(out, "$$"); return q + 1;
+    case '\\': PutString(out, "\"\\\\\""); return q + 1;
+    case '{': PutString(out, "${"); return q + 1;
+    case '}': PutString(out, "$}"); return q + 1;
+    case '/':  // a comment opener, when the byte after it shows it is no markup
+      if (end - q < 3 || (q[1] != '*' && q[1] != '/') || q[2] == '@') return nullptr;
+      PutString(out, q[1] == '*' ? "{@C \"/*" : "{@C \"//");
+      state = q[1] == '*' ? State::COMMENT : State::LINE_COMMENT;
+      ++line_pos;
+      return q + 2;
+    default: return nullptr;  // quotes, "@" and form feed
     }
   }
 };
 
 struct CommentFastPath {
-  bool operator()(const unsigned char* q, const unsigned char* end, Output& out) const {
+  Byte operator()(Byte q, Byte end, Output& out, State& state) const {
     switch (*q) {
     case '\n':
-      if (q + 1 == end) return false;  // the look-ahead would cross the block
+      if (q + 1 == end) return nullptr;  // the look-ahead would cross the block
       ++line_num;
       line_pos = 0;
       PutString(out, "\"}\n{@C \"");
-      return true;
+      return q + 1;
     case '\t':
       CommentTab(out);
       if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
-      return true;
-    case '\\': PutString(out, "\\\\"); return true;
-    case '"': PutString(out, "\\\""); return true;
+      return q + 1;
+    case '\\': PutString(out, "\\\\"); return q + 1;
+    case '"': PutString(out, "\\\""); return q + 1;
     case '*':
+      if (q + 1 == end || q[1] == '*' || q[1] == '\n') return nullptr;
+      if (q[1] == '/') {
+        PutString(out, "*/\"}");
+        state = State::START;
+        ++line_pos;
+        return q + 2;
+      }
       // Followed by a byte that COMMENT_STAR treats as COMMENT does, a "*"
       // is plain comment text.
-      if (q + 1 == end || q[1] == '/' || q[1] == '*' || q[1] == '\n') return false;
       PutChar(out, '*');
-      return true;
-    default: return false;
+      return q + 1;
+    default: return nullptr;
     }
+  }
+};
+
+struct LineCommentFastPath {
+  Byte operator()(Byte q, Byte, Output& out, State& state) const {
+    if (*q != '\n') return nullptr;
+    ++line_num;
+    line_pos = 0;
+    PutString(out, "\"}\n");
+    state = State::START;
+    return q + 1;
   }
 };
 
@@ -186,8 +212,8 @@ using Vec = Avx2;
 const bool has_avx2 = __builtin_cpu_supports("avx2");
 #endif  // __x86_64__
 
-// Converts what `state` can convert without a change of state.
-void ConvertRun(State state, Input& in, Output& out) {
+// Converts what `state` can convert by itself; may move `state` on.
+void ConvertRun(State& state, Input& in, Output& out) {
 #if defined(__x86_64__)
   if (has_avx2) return avx2::ConvertRun(state, in, out);
 #endif
@@ -200,7 +226,8 @@ void ConvertRun(State state, Input& in, Output& out) {
 // hands the bytes in Set to `fast`, and counts them all toward the position.
 // Returns at the first byte `fast` declines, or at the end of the input.
 template <class Set, class FastPath>
-void Convert(Input& in, Output& out, FastPath fast) {
+void Convert(State& state, Input& in, Output& out, FastPath fast) {
+  const State self = state;
   for (;;) {
     if (in.next == in.end && !Refill(in)) return;
     const unsigned char* p = in.next;
@@ -213,27 +240,32 @@ void Convert(Input& in, Output& out, FastPath fast) {
       p = q;
       if (q == end) break;
       ++line_pos;
-      if (!fast(q, end, out)) {
+      Byte after = fast(q, end, out, state);
+      if (after == nullptr) {
         --line_pos;
         in.next = q;
         return;
       }
-      p = q + 1;
+      if (state != self) {
+        in.next = after;
+        return;
+      }
+      p = after;
     }
     in.next = end;
   }
 }
 
-// Converts what `state` can convert without a change of state.
-void ConvertRun(State state, Input& in, Output& out) {
+// Converts what `state` can convert by itself; may move `state` on.
+void ConvertRun(State& state, Input& in, Output& out) {
   switch (state) {  // ORDER STATES
-  case State::START: Convert<CTextBytes>(in, out, CTextFastPath{}); break;
-  case State::COMMENT: Convert<CommentBytes>(in, out, CommentFastPath{}); break;
-  case State::LINE_COMMENT: Convert<LineCommentBytes>(in, out, NoFastPath{}); break;
-  case State::INCLUSION: Convert<InclusionBytes>(in, out, NoFastPath{}); break;
-  case State::LINE_INCLUSION: Convert<LineInclusionBytes>(in, out, NoFastPath{}); break;
-  case State::STRING_LIT: Convert<StringBytes>(in, out, NoFastPath{}); break;
-  case State::CHAR_LIT: Convert<CharBytes>(in, out, NoFastPath{}); break;
+  case State::START: Convert<CTextBytes>(state, in, out, CTextFastPath{}); break;
+  case State::COMMENT: Convert<CommentBytes>(state, in, out, CommentFastPath{}); break;
+  case State::LINE_COMMENT: Convert<LineCommentBytes>(state, in, out, LineCommentFastPath{}); break;
+  case State::INCLUSION: Convert<InclusionBytes>(state, in, out, NoFastPath{}); break;
+  case State::LINE_INCLUSION: Convert<LineInclusionBytes>(state, in, out, NoFastPath{}); break;
+  case State::STRING_LIT: Convert<StringBytes>(state, in, out, NoFastPath{}); break;
+  case State::CHAR_LIT: Convert<CharBytes>(state, in, out, NoFastPath{}); break;
   case State::SLASH:
   case State::INCLUSION_STAR:
   case State::COMMENT_STAR:
@@ -304,7 +336,9 @@ void EmitTab(Output& out) {
 int Scan(Input& in, Output& out) {
   State state = State::START;
   for (;;) {
+    State before = state;
     ConvertRun(state, in, out);
+    if (state != before) continue;  // a fast path moved on: convert in the new state
     int c = Next(in);
     if (c == kEnd) break;
   again:
