@@ -18,9 +18,9 @@ WORDS = ("the scanner state buffer token value count index length pointer "
          "{ } [ ] ( ) # $ % & _ ^ ~ | < > \\ ; : , . - + = * / ? ! ` "
          "caf\u00e9 \u2192 na\u00efve \u00b5s").split()
 STR_PIECES = ["abc", "x y", "\\n", "\\t", "\\\\", "\\\"", "'", "\\'", "\\x41", "\\101",
-              "\\0", "\\a", "%d", "%s", "{}", "$", "#", "/*", "*/", "//", "\\?", "\t", "~"]
+              "\\0", "\\a", "%d", "%s", "{}", "$", "#", "/*", "*/", "//", "\\?", "~"]
 CHARS = ["'a'", "'\\''", "'\\\\'", "'\"'", "'\\n'", "'\\t'", "'\\0'", "'\\x7f'", "'\\177'",
-         "'/'", "'*'", "'{'", "'}'", "'#'", "'$'", "' '", "'\t'", "'\\\"'", "L'x'", "u8'y'"]
+         "'/'", "'*'", "'{'", "'}'", "'#'", "'$'", "' '", "'\\\"'", "L'x'", "u8'y'"]
 
 
 def words(n):
@@ -47,6 +47,8 @@ def string_lines():
         s = " ".join(string_lit() for _ in range(rng.randrange(1, 5)))
         if rng.random() < 0.03:
             s = '"continued \\\n across a line"'  # backslash-newline inside a literal
+        elif rng.random() < 0.005:
+            s = '"raw\ttab"'  # kept rare: each one costs a diagnostic, which would swamp the timing
         out.append(f"\tconst char *s{i} = {s};\n")
     return "".join(out)
 

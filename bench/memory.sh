@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Peak resident memory in raw mode, 1 MB against 1 GB input: usage: memory.sh [TARVEX] [CORPUSDIR]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+tarvex=${1:-$root/build/dev/tarvex}
+dir=${2:-$root/build/bench}
+[[ -x $tarvex ]] || { echo "memory: no executable tarvex at $tarvex" >&2; exit 1; }
+[[ -x /usr/bin/time ]] || { echo "memory: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+[[ -f $dir/corpus-1g.c ]] || { echo "memory: missing $dir/corpus-1g.c (run bench/make-corpus.sh --big)" >&2; exit 1; }
+
+# Peak RSS in KiB, as reported by GNU time's %M.
+peak() {
+  /usr/bin/time -f %M -o "$dir/memory.tmp" "$tarvex" -r -i "$1" -o /dev/null 2>"$dir/memory.log" ||
+    { echo "memory: tarvex failed on $1, see $dir/memory.log" >&2; exit 1; }
+  tail -n 1 "$dir/memory.tmp"
+  rm -f "$dir/memory.tmp"
+}
+
+small=$(peak "$dir/corpus-1m.c")
+large=$(peak "$dir/corpus-1g.c")
+echo "peak RSS, raw mode:"
+printf '  %-14s %9d KiB\n' corpus-1m.c "$small" corpus-1g.c "$large"
+printf '  %-14s %9d KiB\n' difference "$((large - small))"
