@@ -64,9 +64,27 @@ using StringBytes = ByteSet<'\n', '\t', '\\', '"'>;
 using CharBytes = ByteSet<'\n', '\t', '\\', '"', '\''>;
 
 // Room kept free in the output while a vector is converted: its store and
-// the markup for each of its bytes, none longer than 8 bytes but a tab's.
+// the markup for each of its bytes, none longer than 16 bytes but a long tab's.
 constexpr std::ptrdiff_t kWidest = 32;
-constexpr std::ptrdiff_t kRoom = kWidest + kWidest * 8;
+constexpr std::ptrdiff_t kRoom = kWidest + kWidest * 16;
+
+// EmitTab for the walk, where the output has room: a tab of fewer than 16
+// spaces is one store. Keeps that room after a longer tab.
+void WalkTab(Output& out) {
+  static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                   ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (tab_by_spacing) {
+    int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;
+    if (gap < 16) {
+      std::memcpy(out.next, kSpaces, 16);
+      out.next += gap + 1;
+      line_pos += gap;
+      return;
+    }
+  }
+  EmitTab(out);
+  if (out.end - out.next < kRoom) Flush(out);
+}
 
 // A tab inside a comment closes the object so that the tab stands between objects.
 void CommentTab(Output& out) {
@@ -94,10 +112,7 @@ struct CTextFastPath {
       line_pos = 0;
       PutChar(out, '\n');
       return q + 1;
-    case '\t':
-      EmitTab(out);
-      if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
-      return q + 1;
+    case '\t': WalkTab(out); return q + 1;
     case '#': PutString(out, "$$"); return q + 1;
     case '\\': PutString(out, "\"\\\\\""); return q + 1;
     case '{': PutString(out, "${"); return q + 1;
@@ -123,8 +138,9 @@ struct CommentFastPath {
       PutString(out, "\"}\n{@C \"");
       return q + 1;
     case '\t':
-      CommentTab(out);
-      if (out.end - out.next < kRoom) Flush(out);  // a tab may write any number of spaces
+      PutString(out, "\"}");
+      WalkTab(out);
+      PutString(out, "{@C \"");
       return q + 1;
     case '\\': PutString(out, "\\\\"); return q + 1;
     case '"': PutString(out, "\\\""); return q + 1;
