@@ -70,7 +70,7 @@ constexpr std::ptrdiff_t kRoom = kWidest + kWidest * 16;
 
 // EmitTab for the walk, where the output has room: a tab of fewer than 16
 // spaces is one store. Keeps that room after a longer tab.
-void WalkTab(Output& out) {
+[[gnu::always_inline]] inline void WalkTab(Output& out) {
   static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (tab_by_spacing) {
@@ -105,7 +105,7 @@ struct NoFastPath {
 };
 
 struct CTextFastPath {
-  Byte operator()(Byte q, Byte end, Output& out, State& state) const {
+  [[gnu::always_inline]] Byte operator()(Byte q, Byte end, Output& out, State& state) const {
     switch (*q) {
     case '\n':
       ++line_num;
@@ -129,7 +129,7 @@ struct CTextFastPath {
 };
 
 struct CommentFastPath {
-  Byte operator()(Byte q, Byte end, Output& out, State& state) const {
+  [[gnu::always_inline]] Byte operator()(Byte q, Byte end, Output& out, State& state) const {
     switch (*q) {
     case '\n':
       if (q + 1 == end) return nullptr;  // the look-ahead would cross the block
@@ -162,7 +162,7 @@ struct CommentFastPath {
 };
 
 struct LineCommentFastPath {
-  Byte operator()(Byte q, Byte, Output& out, State& state) const {
+  [[gnu::always_inline]] Byte operator()(Byte q, Byte, Output& out, State& state) const {
     if (*q != '\n') return nullptr;
     ++line_num;
     line_pos = 0;
