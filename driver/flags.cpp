@@ -26,12 +26,11 @@ bool ReadInteger(const char* text, int32_t* value) {
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   if (!IsDigit(*p)) return false;
-  // Accumulated as a magnitude held below the 32-bit limits.
   const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
   int64_t magnitude = 0;
   for (; IsDigit(*p); ++p) {
     magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > limit) magnitude = limit;
+    if (magnitude > limit) return false;  // no 32-bit number: a typing slip, not a width
   }
   *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
   return true;

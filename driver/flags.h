@@ -10,8 +10,8 @@
 const char* TakeValue(int argc, char** argv, int& i);
 
 // Reads a decimal integer: leading white space, an optional sign, at least
-// one digit; what follows is ignored. A value beyond 32 bits is clamped to the
-// nearest 32-bit limit. False if there is no integer.
+// one digit; what follows is ignored. False if there is no integer, or if it
+// does not fit in 32 bits.
 bool ReadInteger(const char* text, int32_t* value);
 
 // Reads a decimal number directly followed by one character: leading white

@@ -23,10 +23,10 @@ TEST(ReadIntegerTest, Table) {
       {"-", false, 0},
       {"+ 4", false, 0},
       {"2147483647", true, INT32_MAX},
-      {"2147483648", true, INT32_MAX},  // clamped, not wrapped
-      {"99999999999999999999999", true, INT32_MAX},
+      {"2147483648", false, 0},  // refused, not wrapped
+      {"99999999999999999999999", false, 0},
       {"-2147483648", true, INT32_MIN},
-      {"-99999999999999999999999", true, INT32_MIN},
+      {"-2147483649", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
