@@ -63,19 +63,22 @@ using LineInclusionBytes = ByteSet<'\n'>;
 using StringBytes = ByteSet<'\n', '\t', '\\', '"'>;
 using CharBytes = ByteSet<'\n', '\t', '\\', '"', '\''>;
 
-// Room kept free in the output while a vector is converted: its store and
-// the markup for each of its bytes, none longer than 16 bytes but a long tab's.
+// Room made in the output before each vector is converted. The walk stores
+// a whole vector after each byte it hands to a fast path, without a check: a
+// vector holds at most kWidest such bytes, and for each a fast path writes at
+// most kLongestFastWrite bytes, or makes this room again itself.
 constexpr std::ptrdiff_t kWidest = 32;
-constexpr std::ptrdiff_t kRoom = kWidest + kWidest * 16;
+constexpr std::ptrdiff_t kLongestFastWrite = 23;  // a short tab in a comment
+constexpr std::ptrdiff_t kRoom = kWidest + kWidest * kLongestFastWrite;
 
-// EmitTab for the walk, where the output has room: a tab of fewer than 16
-// spaces is one store. Keeps that room after a longer tab.
+// EmitTab for the walk: a tab of fewer than 16 spaces is one store. Makes
+// the walk's room again after a longer tab.
 [[gnu::always_inline]] inline void WalkTab(Output& out) {
   static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (tab_by_spacing) {
     int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;
-    if (gap < 16) {
+    if (gap < 16 && out.end - out.next >= 16) {
       std::memcpy(out.next, kSpaces, 16);
       out.next += gap + 1;
       line_pos += gap;

@@ -111,6 +111,19 @@ TEST(ScanEquivalenceTest, InputsLargerThanABlock) {
     ExpectSame(text, kInputBlock);
     ExpectSame(text, kInputBlock - 1 - rng() % 20);
   }
+  // Tabs as dense as they come, in C text and in comments, so that the
+  // markup of one vector's bytes is as long as it gets, at every offset of
+  // the output buffer.
+  tab_by_spacing = 1;
+  for (int32_t interval : {15, 16, 17}) {
+    tab_in = interval;
+    std::string text;
+    while (text.size() < 3 * kOutputBlock / 16) {
+      text += "/*" + std::string(rng() % 40, '\t') + "*/" + std::string(rng() % 40, '\t') + "x\n";
+    }
+    SCOPED_TRACE(interval);
+    ExpectSame(text, kInputBlock);
+  }
   // Long runs of one state across the edges.
   for (const char* open : {"", "/* ", "// ", "/*@ ", "//@ ", "\"", "'"}) {
     SCOPED_TRACE(open);
