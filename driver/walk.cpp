@@ -103,9 +103,19 @@ void FileParameter(const char* name) {
   Exit(result == 0 ? 1 : 0);
 }
 
+// Fills a closed standard descriptor with /dev/null, read-only: otherwise the
+// first file opened would take its place, and reports or the document would
+// be written into it. A write to it then fails, and is reported as such.
+void GuardStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDONLY) != fd) return;
+  }
+}
+
 }  // namespace
 
 void Run(int argc, char** argv) {
+  GuardStandardDescriptors();
   SetDefaults();
   bool raw_mode = false;
   bool any_file = false;

@@ -196,7 +196,7 @@ using Vec = Sse2;
 #include "scan/runs.inc"
 }  // namespace sse2
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(TARVEX_NO_AVX2)
 // The same walk, 32 bytes at a time, for processors that have AVX2; chosen
 // at run time.
 #if defined(__clang__)
@@ -229,11 +229,11 @@ using Vec = Avx2;
 #endif
 
 const bool has_avx2 = __builtin_cpu_supports("avx2");
-#endif  // __x86_64__
+#endif
 
 // Converts what `state` can convert by itself; may move `state` on.
 void ConvertRun(State& state, Input& in, Output& out) {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(TARVEX_NO_AVX2)
   if (has_avx2) return avx2::ConvertRun(state, in, out);
 #endif
   sse2::ConvertRun(state, in, out);
