@@ -164,6 +164,30 @@ struct CommentFastPath {
   }
 };
 
+// A literal's closing quote, and a backslash with the byte it escapes when
+// that is neither a tab nor a newline (those are reported) nor past the block.
+template <char kQuote>
+struct LiteralFastPath {
+  [[gnu::always_inline]] Byte operator()(Byte q, Byte end, Output& out, State& state) const {
+    if (*q == kQuote) {
+      PutString(out, "\"}");
+      state = State::START;
+      return q + 1;
+    }
+    if (*q != '\\' || q + 1 == end || q[1] == '\t' || q[1] == '\n') return nullptr;
+    PutString(out, "\\\\");
+    if (q[1] == '\\') {
+      PutString(out, "\\\\");
+    } else if (q[1] == '"') {
+      PutString(out, "\\\"");
+    } else {
+      PutChar(out, static_cast<char>(q[1]));
+    }
+    ++line_pos;
+    return q + 2;
+  }
+};
+
 struct LineCommentFastPath {
   [[gnu::always_inline]] Byte operator()(Byte q, Byte, Output& out, State& state) const {
     if (*q != '\n') return nullptr;
@@ -283,8 +307,8 @@ void ConvertRun(State& state, Input& in, Output& out) {
   case State::LINE_COMMENT: Convert<LineCommentBytes>(state, in, out, LineCommentFastPath{}); break;
   case State::INCLUSION: Convert<InclusionBytes>(state, in, out, NoFastPath{}); break;
   case State::LINE_INCLUSION: Convert<LineInclusionBytes>(state, in, out, NoFastPath{}); break;
-  case State::STRING_LIT: Convert<StringBytes>(state, in, out, NoFastPath{}); break;
-  case State::CHAR_LIT: Convert<CharBytes>(state, in, out, NoFastPath{}); break;
+  case State::STRING_LIT: Convert<StringBytes>(state, in, out, LiteralFastPath<'"'>{}); break;
+  case State::CHAR_LIT: Convert<CharBytes>(state, in, out, LiteralFastPath<'\''>{}); break;
   case State::SLASH:
   case State::INCLUSION_STAR:
   case State::COMMENT_STAR:
