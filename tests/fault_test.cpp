@@ -23,6 +23,7 @@
 #include "driver/run_state.h"
 #include "driver/text_stream.h"
 #include "scan/scan.h"
+#include "tests/scan_harness.h"
 
 namespace {
 
@@ -235,31 +236,9 @@ TEST(FaultTest, ThousandsOfFilesWithFewDescriptors) {
 // ---------------------------------------------------------------------------
 // The scanner over memory streams: every byte value in every state.
 
-struct Scanned {
-  int result;
-  std::string out;
-  std::string err;
-  int64_t line;
-  int64_t pos;
-};
-
-Input input;
-Output output;
-Output errors;
-
 // Scans `text` from the position held in the run state.
 Scanned ScanText(std::string_view text, std::size_t block_size = kInputBlock) {
-  Scanned s;
-  AttachMemoryInput(input, text, block_size);
-  AttachMemoryOutput(output, &s.out);
-  AttachMemoryOutput(errors, &s.err);
-  err_fp = &errors;
-  s.result = Scan(input, output);
-  Flush(output);
-  Flush(errors);
-  s.line = line_num;
-  s.pos = line_pos;
-  return s;
+  return ScanMemory(Scan, text, block_size);
 }
 
 // The same text with a carriage return after every byte.
@@ -523,8 +502,8 @@ TEST_F(ScanFaultTest, EveryByteInEveryState) {
           EXPECT_EQ(s.result, step.fails ? 0 : 1);
           EXPECT_EQ(s.out, expected);
           EXPECT_EQ(s.err, reports);
-          EXPECT_EQ(s.line, line);
-          EXPECT_EQ(s.pos, pos);
+          EXPECT_EQ(s.line_num, line);
+          EXPECT_EQ(s.line_pos, pos);
         }
         if (HasFailure()) return;  // one broken row would repeat for every byte
       }
@@ -535,6 +514,8 @@ TEST_F(ScanFaultTest, EveryByteInEveryState) {
 // Scans `text` one byte per block with reports on standard error; for a
 // text that ends the process.
 void ScanToExit(const std::string& text) {
+  static Input input;
+  static Output output;
   line_num = 1;
   line_pos = 0;
   err_fp = &std_err;
@@ -566,8 +547,8 @@ TEST_F(ScanFaultTest, EndOfInputInEveryState) {
         EXPECT_EQ(s.result, 1);
         EXPECT_EQ(s.out, entry.written + end.write);
         EXPECT_EQ(s.err, end.warning ? ReportLine(1, pos, end.warning) : "");
-        EXPECT_EQ(s.line, 1);
-        EXPECT_EQ(s.pos, pos);
+        EXPECT_EQ(s.line_num, 1);
+        EXPECT_EQ(s.line_pos, pos);
       }
     }
   }
@@ -655,8 +636,8 @@ TEST_F(ScanFaultTest, PositionsBeyond32Bits) {
     EXPECT_EQ(s.result, c.result);
     EXPECT_EQ(s.out, c.out);
     EXPECT_EQ(s.err, c.err);
-    EXPECT_EQ(s.line, c.end_line);
-    EXPECT_EQ(s.pos, c.end_pos);
+    EXPECT_EQ(s.line_num, c.end_line);
+    EXPECT_EQ(s.line_pos, c.end_pos);
   }
 }
 

@@ -7,37 +7,16 @@
 #include "driver/run_state.h"
 #include "scan/scan.h"
 #include "tests/plain_scan.h"
+#include "tests/scan_harness.h"
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int returned;
-  int64_t line_num;
-  int64_t line_pos;
-};
-
-Input in;
-Output out;
-Output err;
-
 template <class ScanFunction>
-Outcome Run(ScanFunction scan, const std::string& text, std::size_t block_size) {
-  Outcome o;
-  AttachMemoryInput(in, text, block_size);
-  AttachMemoryOutput(out, &o.out);
-  AttachMemoryOutput(err, &o.err);
-  err_fp = &err;
+Scanned Run(ScanFunction scan, const std::string& text, std::size_t block_size) {
   file_name = "g.c";
   line_num = 1;
   line_pos = 0;
-  o.returned = scan(in, out);
-  Flush(out);
-  Flush(err);
-  o.line_num = line_num;
-  o.line_pos = line_pos;
-  return o;
+  return ScanMemory(scan, text, block_size);
 }
 
 // Text rich in the bytes the states act on, with runs of ordinary text
@@ -77,11 +56,11 @@ void SetTabs(std::mt19937& rng) {
 }
 
 void ExpectSame(const std::string& text, std::size_t block_size) {
-  Outcome want = Run(plain::Scan, text, block_size);
-  Outcome got = Run(Scan, text, block_size);
+  Scanned want = Run(plain::Scan, text, block_size);
+  Scanned got = Run(Scan, text, block_size);
   ASSERT_EQ(got.out, want.out);
   EXPECT_EQ(got.err, want.err);
-  EXPECT_EQ(got.returned, want.returned);
+  EXPECT_EQ(got.result, want.result);
   EXPECT_EQ(got.line_num, want.line_num);
   EXPECT_EQ(got.line_pos, want.line_pos);
 }

@@ -6,38 +6,16 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "tests/scan_harness.h"
 
 namespace {
 
-struct Result {
-  std::string out;
-  std::string err;
-  int returned;
-  int64_t line_num;
-  int64_t line_pos;
-};
-
-Output scan_out;
-Output scan_err;
-Input scan_in;
-
-// Runs Scan over `text` as a freshly opened input named "t.c", fed in blocks
-// of `block_size` bytes.
-Result ScanText(std::string_view text, std::size_t block_size = kInputBlock) {
-  Result r;
-  AttachMemoryInput(scan_in, text, block_size);
-  AttachMemoryOutput(scan_out, &r.out);
-  AttachMemoryOutput(scan_err, &r.err);
-  err_fp = &scan_err;
+// Scans `text` as a freshly opened input named "t.c".
+Scanned ScanText(std::string_view text, std::size_t block_size = kInputBlock) {
   file_name = "t.c";
   line_num = 1;
   line_pos = 0;
-  r.returned = Scan(scan_in, scan_out);
-  Flush(scan_out);
-  Flush(scan_err);
-  r.line_num = line_num;
-  r.line_pos = line_pos;
-  return r;
+  return ScanMemory(Scan, text, block_size);
 }
 
 struct Case {
@@ -52,10 +30,10 @@ void CheckCases(const Case* cases, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.id);
-    Result r = ScanText(c.in);
+    Scanned r = ScanText(c.in);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.returned, c.returned);
+    EXPECT_EQ(r.result, c.returned);
   }
 }
 
@@ -65,7 +43,7 @@ class ScanTest : public ::testing::Test {
 };
 
 TEST_F(ScanTest, WholeFileWithTabsAsSpaces) {
-  Result r = ScanText(
+  Scanned r = ScanText(
       "#include <stdio.h>\n"
       "/* greet {the} user */\n"
       "int main() {\n"
@@ -78,14 +56,14 @@ TEST_F(ScanTest, WholeFileWithTabsAsSpaces) {
             "        printf({@S \"hi\\\\n\"}); {@C \"// say \\\"hi\\\"\"}\n"
             "$}\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.returned, 1);
+  EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.line_num, 6);
   EXPECT_EQ(r.line_pos, 0);
 }
 
 TEST_F(ScanTest, WholeFileWithTabOperators) {
   tab_by_spacing = 0;
-  Result r = ScanText("\tprintf(\"hi\\n\");\t// say \"hi\"\n");
+  Scanned r = ScanText("\tprintf(\"hi\\n\");\t// say \"hi\"\n");
   EXPECT_EQ(r.out, " $>3.0ft printf({@S \"hi\\\\n\"}); $>9.0ft {@C \"// say \\\"hi\\\"\"}\n");
 }
 
@@ -204,7 +182,7 @@ TEST_F(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
 
 // Every character counts once toward the position, however it was read.
 TEST_F(ScanTest, Position) {
-  Result r = ScanText("x/y\tz");
+  Scanned r = ScanText("x/y\tz");
   EXPECT_EQ(r.out, "x/y     z");
   EXPECT_EQ(r.line_pos, 9);
 
@@ -281,25 +259,24 @@ TEST_F(ScanTest, HugePositionsAndIntervals) {
   EXPECT_EQ(out, "    $>12.0ft ");
   EXPECT_EQ(line_pos, 4 * int64_t{INT32_MAX});
 
-  err_fp = &scan_err;
+  out.clear();
+  err_fp = &o;
   file_name = "t.c";
   line_num = (int64_t{1} << 31) + 5;
   line_pos = (int64_t{1} << 31) + 9;
-  std::string err;
-  AttachMemoryOutput(scan_err, &err);
   Report("x");
-  Flush(scan_err);
-  EXPECT_EQ(err, "tarvex t.c 2147483653,2147483657: x\n");
+  Flush(o);
+  EXPECT_EQ(out, "tarvex t.c 2147483653,2147483657: x\n");
 }
 
 // A block edge may fall anywhere, look-ahead included.
 TEST_F(ScanTest, BlockEdgesChangeNothing) {
   const std::string text =
       "a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n";
-  Result whole = ScanText(text);
+  Scanned whole = ScanText(text);
   for (std::size_t block : {1, 2, 3, 5}) {
     SCOPED_TRACE(block);
-    Result r = ScanText(text, block);
+    Scanned r = ScanText(text, block);
     EXPECT_EQ(r.out, whole.out);
     EXPECT_EQ(r.err, whole.err);
     EXPECT_EQ(r.line_num, whole.line_num);
