@@ -19,6 +19,7 @@
 #include "driver/run_state.h"
 #include "driver/text_stream.h"
 #include "scan/scan.h"
+#include "tests/scan_harness.h"
 
 namespace {
 
@@ -162,32 +163,10 @@ bool ObjectsClosed(std::string_view out) {
   return !inside;
 }
 
-struct Run {
-  int result;
-  int64_t line;
-  int64_t pos;
-  std::string out;
-  std::string err;
-};
-
-Input input;
-Output output;
-Output errors;
-
-Run ScanOnce(std::string_view text, std::size_t block_size, int64_t line, int64_t pos) {
-  Run r;
-  AttachMemoryInput(input, text, block_size);
-  AttachMemoryOutput(output, &r.out);
-  AttachMemoryOutput(errors, &r.err);
-  err_fp = &errors;
+Scanned ScanOnce(std::string_view text, std::size_t block_size, int64_t line, int64_t pos) {
   line_num = line;
   line_pos = pos;
-  r.result = Scan(input, output);
-  Flush(output);
-  Flush(errors);
-  r.line = line_num;
-  r.pos = line_pos;
-  return r;
+  return ScanMemory(Scan, text, block_size);
 }
 
 }  // namespace
@@ -223,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     e = Model(text, line0, pos0, tab_in);
     CHECK(e.result != -1);
 
-    Run whole = ScanOnce(raw, kInputBlock, line0, pos0);
+    Scanned whole = ScanOnce(raw, kInputBlock, line0, pos0);
     CHECK(whole.result == e.result);
-    CHECK(whole.line == e.line);
-    CHECK(whole.pos == e.pos);
+    CHECK(whole.line_num == e.line);
+    CHECK(whole.line_pos == e.pos);
     if (e.result == 0) {
       char report[128];
       std::snprintf(report, sizeof report, "tarvex f %lld,%lld: %s\n",
@@ -236,10 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!e.inclusion) CHECK(ObjectsClosed(whole.out));
 
     for (std::size_t block : {std::size_t{1}, third_block}) {
-      Run part = ScanOnce(raw, block, line0, pos0);
+      Scanned part = ScanOnce(raw, block, line0, pos0);
       CHECK(part.result == whole.result);
-      CHECK(part.line == whole.line);
-      CHECK(part.pos == whole.pos);
+      CHECK(part.line_num == whole.line_num);
+      CHECK(part.line_pos == whole.line_pos);
       CHECK(part.out == whole.out);
       CHECK(part.err == whole.err);
     }
