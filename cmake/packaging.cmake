@@ -39,9 +39,12 @@ endif()
 include(CPack)
 
 if(BUILD_TESTING)
-  # mandoc finds no warning or error in the manual.
+  # mandoc finds no warning or error in the manual. Skipped where mandoc is
+  # not installed (CI installs it), so the suite runs on a fresh machine.
   add_test(NAME man_lint
-    COMMAND mandoc -Tlint -W warning ${PROJECT_SOURCE_DIR}/man/tarvex.1)
+    COMMAND sh -c [=[command -v mandoc >/dev/null || exit 77; mandoc -Tlint -W warning "$1"]=]
+      sh ${PROJECT_SOURCE_DIR}/man/tarvex.1)
+  set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
 
   # An install into a fresh prefix holds exactly the binary, the manual and
   # the completion, and each of them works from there.
