@@ -45,7 +45,6 @@ int Next(Input& in) {
 
 // The bytes each state must act on one at a time; the others are copied as
 // they stand. Each set holds the newline, so that no run crosses a line.
-// KEEP IN STEP with the masks in scan/runs.inc.
 template <unsigned char... Specials>
 struct ByteSet {
   static constexpr std::array<bool, 256> kTable = [] {
@@ -71,28 +70,34 @@ constexpr std::ptrdiff_t kWidest = 32;
 constexpr std::ptrdiff_t kLongestFastWrite = 23;  // a short tab in a comment
 constexpr std::ptrdiff_t kRoom = kWidest + kWidest * kLongestFastWrite;
 
-// EmitTab for the walk: a tab of fewer than 16 spaces is one store. Makes
-// the walk's room again after a longer tab.
-[[gnu::always_inline]] inline void WalkTab(Output& out) {
+// A tab written as fewer than 16 spaces, with one store. Returns false,
+// having done nothing, for any other tab or when the output lacks the room.
+[[gnu::always_inline]] inline bool PutShortTab(Output& out) {
   static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (tab_by_spacing) {
-    int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;
-    if (gap < 16 && out.end - out.next >= 16) {
-      std::memcpy(out.next, kSpaces, 16);
-      out.next += gap + 1;
-      line_pos += gap;
-      return;
-    }
-  }
-  EmitTab(out);
+  if (!tab_by_spacing) return false;
+  int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;  // line_pos counts the tab: it is > 0
+  if (gap >= 16 || out.end - out.next < 16) return false;
+  std::memcpy(out.next, kSpaces, 16);
+  out.next += gap + 1;
+  line_pos += gap;
+  return true;
+}
+
+// EmitTab for a tab that PutShortTab declined.
+void EmitLongTab(Output& out);
+
+// EmitTab for the walk, inlined; makes the walk's room again after a long tab.
+[[gnu::always_inline]] inline void WalkTab(Output& out) {
+  if (PutShortTab(out)) return;
+  EmitLongTab(out);
   if (out.end - out.next < kRoom) Flush(out);
 }
 
 // A tab inside a comment closes the object so that the tab stands between objects.
-void CommentTab(Output& out) {
+[[gnu::always_inline]] inline void CommentTab(Output& out) {
   PutString(out, "\"}");
-  EmitTab(out);
+  WalkTab(out);
   PutString(out, "{@C \"");
 }
 
@@ -140,11 +145,7 @@ struct CommentFastPath {
       line_pos = 0;
       PutString(out, "\"}\n{@C \"");
       return q + 1;
-    case '\t':
-      PutString(out, "\"}");
-      WalkTab(out);
-      PutString(out, "{@C \"");
-      return q + 1;
+    case '\t': CommentTab(out); return q + 1;
     case '\\': PutString(out, "\\\\"); return q + 1;
     case '"': PutString(out, "\\\""); return q + 1;
     case '*':
@@ -198,6 +199,34 @@ struct LineCommentFastPath {
     return q + 1;
   }
 };
+
+// Converts what `state` can convert by itself with Walk::Run, a walk over
+// runs (of one vector width, or a byte at a time); may move `state` on.
+// Always inlined, so that an AVX2 walk is inlined into AVX2 code.
+template <class Walk>
+[[gnu::always_inline]] inline void ConvertRunWith(State& state, Input& in, Output& out) {
+  switch (state) {  // ORDER STATES
+  case State::START: Walk::template Run<CTextBytes>(state, in, out, CTextFastPath{}); break;
+  case State::COMMENT: Walk::template Run<CommentBytes>(state, in, out, CommentFastPath{}); break;
+  case State::LINE_COMMENT:
+    Walk::template Run<LineCommentBytes>(state, in, out, LineCommentFastPath{});
+    break;
+  case State::INCLUSION: Walk::template Run<InclusionBytes>(state, in, out, NoFastPath{}); break;
+  case State::LINE_INCLUSION:
+    Walk::template Run<LineInclusionBytes>(state, in, out, NoFastPath{});
+    break;
+  case State::STRING_LIT:
+    Walk::template Run<StringBytes>(state, in, out, LiteralFastPath<'"'>{});
+    break;
+  case State::CHAR_LIT: Walk::template Run<CharBytes>(state, in, out, LiteralFastPath<'\''>{}); break;
+  case State::SLASH:
+  case State::INCLUSION_STAR:
+  case State::COMMENT_STAR:
+  case State::STRING_ESCAPE:
+  case State::CHAR_ESCAPE:
+    break;  // each byte decides the next state
+  }
+}
 
 #if defined(__SSE2__) && !defined(TARVEX_NO_SIMD)
 
@@ -299,24 +328,15 @@ void Convert(State& state, Input& in, Output& out, FastPath fast) {
   }
 }
 
-// Converts what `state` can convert by itself; may move `state` on.
-void ConvertRun(State& state, Input& in, Output& out) {
-  switch (state) {  // ORDER STATES
-  case State::START: Convert<CTextBytes>(state, in, out, CTextFastPath{}); break;
-  case State::COMMENT: Convert<CommentBytes>(state, in, out, CommentFastPath{}); break;
-  case State::LINE_COMMENT: Convert<LineCommentBytes>(state, in, out, LineCommentFastPath{}); break;
-  case State::INCLUSION: Convert<InclusionBytes>(state, in, out, NoFastPath{}); break;
-  case State::LINE_INCLUSION: Convert<LineInclusionBytes>(state, in, out, NoFastPath{}); break;
-  case State::STRING_LIT: Convert<StringBytes>(state, in, out, LiteralFastPath<'"'>{}); break;
-  case State::CHAR_LIT: Convert<CharBytes>(state, in, out, LiteralFastPath<'\''>{}); break;
-  case State::SLASH:
-  case State::INCLUSION_STAR:
-  case State::COMMENT_STAR:
-  case State::STRING_ESCAPE:
-  case State::CHAR_ESCAPE:
-    break;  // each byte decides the next state
+struct ScalarWalk {
+  template <class Set, class FastPath>
+  static void Run(State& state, Input& in, Output& out, FastPath fast) {
+    Convert<Set>(state, in, out, fast);
   }
-}
+};
+
+// Converts what `state` can convert by itself; may move `state` on.
+void ConvertRun(State& state, Input& in, Output& out) { ConvertRunWith<ScalarWalk>(state, in, out); }
 
 #endif
 
@@ -356,16 +376,15 @@ int FinishAtEnd(State state, Output& out) {
 }  // namespace
 
 void EmitTab(Output& out) {
-  int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;  // line_pos counts the tab: it is > 0
+  if (!PutShortTab(out)) EmitLongTab(out);
+}
+
+namespace {
+
+void EmitLongTab(Output& out) {
+  int64_t gap = tab_in - 1 - (line_pos - 1) % tab_in;
   line_pos += gap;
   if (tab_by_spacing) {
-    static const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    if (gap < 16 && out.end - out.next >= 16) {  // the usual short tab
-      std::memcpy(out.next, kSpaces, 16);
-      out.next += gap + 1;
-      return;
-    }
     PutRepeated(out, ' ', 1 + gap);
     return;
   }
@@ -375,6 +394,8 @@ void EmitTab(Output& out) {
   std::snprintf(text, sizeof text, " $>%.1f%ct ", static_cast<double>(value), tab_unit);
   PutString(out, text);
 }
+
+}  // namespace
 
 int Scan(Input& in, Output& out) {
   State state = State::START;
