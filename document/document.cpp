@@ -4,9 +4,9 @@
 #include "driver/run_state.h"
 #include "scan/scan.h"
 
-int first = 1;
-
 namespace {
+
+int first = 1;  // the prologue is still to be written
 
 // The defaults of one print style, used where no option text is given.
 struct PrintStyle {
@@ -56,6 +56,8 @@ void WritePrologue(Output& out) {
 
 }  // namespace
 
+void StartDocument() { first = 1; }
+
 void ProcessStandAlone(const char* name, Input& in, Output& out) {
   if (first) {
     WritePrologue(out);
@@ -64,5 +66,8 @@ void ProcessStandAlone(const char* name, Input& in, Output& out) {
     PutString(out, "@NP\n\n");
   }
   if (headers_option) PutFormat(out, "{ Times Bold \"+3p\" } @Font \"%s\"\n@DP\n", name);
-  if (Scan(in, out) == 0) Exit(1);
+  if (Scan(in, out) == 0) {
+    if (in.read_failed) Fatal("cannot read input file %s", name);
+    Exit(1);
+  }
 }

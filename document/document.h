@@ -2,10 +2,11 @@
 #ifndef TARVEX_DOCUMENT_DOCUMENT_H
 #define TARVEX_DOCUMENT_DOCUMENT_H
 
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 
-// 1 until the prologue has been written; once per process.
-extern int first;
+// Makes the next file parameter the first of the document again, so that
+// it gets the prologue. The prologue is written once per run.
+void StartDocument();
 
 // Frames and converts one file parameter: the prologue before the first
 // file, a page break before each later one, then the heading (unless

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "document/document.h"
+
 std::string file_name;
 int64_t line_num;
 int64_t line_pos;
@@ -30,6 +32,9 @@ Output std_err;
 Output* out_file;
 const char* out_file_name;
 
+// A failed write to the document has been reported; it is reported once.
+static bool write_failure_reported;
+
 void SetDefaults() {
   file_name.clear();
   line_num = 0;
@@ -39,6 +44,8 @@ void SetDefaults() {
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
+  write_failure_reported = false;
+  StartDocument();
 
   headers_option = 1;
   style_option = 0;
@@ -97,8 +104,7 @@ void Fatal(const char* format, ...) {
 // Reports a failed write to the document; returns whether there was one.
 // It is reported once, even if the exit that follows finds it again.
 static bool ReportWriteFailure() {
-  static bool reported = false;
-  if (reported) return true;
+  if (write_failure_reported) return true;
   if (out_file != nullptr && out_file->failed) {
     Report("cannot write output file %s", out_file_name);
   } else if (std_out.failed) {
@@ -106,7 +112,7 @@ static bool ReportWriteFailure() {
   } else {
     return false;
   }
-  reported = true;
+  write_failure_reported = true;
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 
 // Position and diagnostics. The position is 64-bit so that a line of more
 // than 2^31 columns, or a file of more than 2^31 lines, is counted exactly.

@@ -99,6 +99,7 @@ void FileParameter(const char* name) {
   if (!input_open) Fatal("-r: missing -i option");
   if (out_file == nullptr) Fatal("-r: missing -o option");
   int result = Scan(input, *out_file);
+  if (result == 0 && input.read_failed) Fatal("cannot read input file %s", file_name.c_str());
   CloseInput();
   Exit(result == 0 ? 1 : 0);
 }

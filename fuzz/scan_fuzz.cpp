@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "driver/run_state.h"
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 #include "scan/scan.h"
 #include "tests/scan_harness.h"
 

@@ -426,6 +426,7 @@ int Scan(Input& in, Output& out) {
       if (c == '*' || c == '/') {  // a comment, or markup if "@" follows
         int after = PeekChar(in);
         if (after == kEnd) {
+          if (in.read_failed) return 0;  // the caller reports it
           Report("unexpected end-of-file");
           return 0;
         }
@@ -560,6 +561,6 @@ int Scan(Input& in, Output& out) {
       break;
     }
   }
-  if (in.read_failed) Fatal("cannot read input file %s", file_name.c_str());
+  if (in.read_failed) return 0;  // the caller reports it
   return FinishAtEnd(state, out);
 }

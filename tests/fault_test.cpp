@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_state.h"
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 #include "scan/scan.h"
 #include "tests/scan_harness.h"
 

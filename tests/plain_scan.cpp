@@ -256,7 +256,7 @@ int Scan(Input& in, Output& out) {
       break;
     }
   }
-  if (in.read_failed) Fatal("cannot read input file %s", file_name.c_str());
+  if (in.read_failed) return 0;  // the caller reports it
   return FinishAtEnd(state, out);
 }
 

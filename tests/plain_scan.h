@@ -2,7 +2,7 @@
 #ifndef TARVEX_TESTS_PLAIN_SCAN_H
 #define TARVEX_TESTS_PLAIN_SCAN_H
 
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 
 namespace plain {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "driver/run_state.h"
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 
 struct Scanned {
   std::string out;

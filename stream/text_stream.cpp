@@ -1,5 +1,5 @@
 // Buffered text streams: block reads in text mode, block writes, memory streams for tests.
-#include "driver/text_stream.h"
+#include "stream/text_stream.h"
 
 #include <unistd.h>
 

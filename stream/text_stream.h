@@ -1,6 +1,6 @@
 // Buffered text streams: block reads in text mode, block writes, memory streams for tests.
-#ifndef TARVEX_DRIVER_TEXT_STREAM_H
-#define TARVEX_DRIVER_TEXT_STREAM_H
+#ifndef TARVEX_STREAM_TEXT_STREAM_H
+#define TARVEX_STREAM_TEXT_STREAM_H
 
 #include <cstddef>
 #include <cstring>
@@ -21,6 +21,10 @@ constexpr std::size_t kInputSlack = 64;
 // is cleaned as it arrives: carriage returns are dropped and a byte 26 ends
 // the input, so the scanner sees only the text it must convert.
 struct Input {
+  Input() = default;
+  Input(const Input&) = delete;  // a copy would read the same block twice
+  Input& operator=(const Input&) = delete;
+
   int fd = -1;                        // -1: read from `memory`
   std::string_view memory;            // unread part of a memory input
   std::size_t block_size = kInputBlock;  // tests shrink it to move block edges
@@ -34,6 +38,10 @@ struct Input {
 // An output gathered in a buffer and written in blocks, to a file descriptor
 // or appended to a string.
 struct Output {
+  Output() = default;
+  Output(const Output&) = delete;  // a copy would write the same bytes twice
+  Output& operator=(const Output&) = delete;
+
   int fd = -1;                      // -1: append to `*memory`
   std::string* memory = nullptr;
   bool failed = false;              // a write has failed; later data is dropped
@@ -90,4 +98,4 @@ void PutRepeated(Output& out, char c, long long count);
 // printf-style write of at most a few hundred bytes of text.
 [[gnu::format(printf, 2, 3)]] void PutFormat(Output& out, const char* format, ...);
 
-#endif  // TARVEX_DRIVER_TEXT_STREAM_H
+#endif  // TARVEX_STREAM_TEXT_STREAM_H
