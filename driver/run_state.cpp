@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -31,20 +30,19 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
-
-// A failed write to the document has been reported; it is reported once.
-static bool write_failure_reported;
+bool names_only;
 
 void SetDefaults() {
   file_name.clear();
   line_num = 0;
   line_pos = 0;
   AttachOutput(std_out, STDOUT_FILENO);
+  std_out.on_write_failure = DocumentWriteFailed;
   AttachOutput(std_err, STDERR_FILENO);
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
-  write_failure_reported = false;
+  names_only = false;
   StartDocument();
 
   headers_option = 1;
@@ -60,70 +58,70 @@ void SetDefaults() {
   tab_unit = 'f';
 }
 
-void ReportPrefix() {
+void ReportPrefix(std::string& report) {
   if (line_num > 0) {
-    PutFormat(*err_fp, "tarvex %s %" PRId64 ",%" PRId64 ": ", file_name.c_str(), line_num,
-              line_pos);
+    report += "tarvex " + file_name + " " + std::to_string(line_num) + "," +
+              std::to_string(line_pos) + ": ";
   } else {
-    PutString(*err_fp, "tarvex: ");
+    report += "tarvex: ";
   }
 }
 
-// The message and the newline of a report; diagnostics are not held back.
-static void ReportRest(const char* format, va_list args) {
+// Appends printf-style text to `report`.
+static void AppendFormat(std::string& report, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int size = std::vsnprintf(nullptr, 0, format, args);
   if (size > 0) {
-    std::string text(static_cast<std::size_t>(size), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    PutString(*err_fp, text);
+    std::size_t start = report.size();
+    report.resize(start + static_cast<std::size_t>(size));
+    std::vsnprintf(report.data() + start, static_cast<std::size_t>(size) + 1, format, again);
   }
   va_end(again);
-  PutChar(*err_fp, '\n');
-  Flush(*err_fp);
+}
+
+// Writes a whole report to err_fp at once; diagnostics are not held back. A
+// report the -e file cannot take goes to standard error instead, so that no
+// failure goes unexplained.
+static void WriteReport(const char* format, va_list args) {
+  std::string report;
+  ReportPrefix(report);
+  AppendFormat(report, format, args);
+  report += '\n';
+  PutString(*err_fp, report);
+  if (!Flush(*err_fp) && err_fp != &std_err) {
+    PutString(std_err, report);
+    Flush(std_err);
+  }
 }
 
 void Report(const char* format, ...) {
-  ReportPrefix();
+  if (names_only) return;
   va_list args;
   va_start(args, format);
-  ReportRest(format, args);
+  WriteReport(format, args);
   va_end(args);
 }
 
 void Fatal(const char* format, ...) {
-  ReportPrefix();
+  if (names_only) throw WalkEnds{};
   va_list args;
   va_start(args, format);
-  ReportRest(format, args);
+  WriteReport(format, args);
   va_end(args);
   Exit(1);
 }
 
-// Reports a failed write to the document; returns whether there was one.
-// It is reported once, even if the exit that follows finds it again.
-static bool ReportWriteFailure() {
-  if (write_failure_reported) return true;
-  if (out_file != nullptr && out_file->failed) {
-    Report("cannot write output file %s", out_file_name);
-  } else if (std_out.failed) {
-    Report("cannot write standard output");
-  } else {
-    return false;
-  }
-  write_failure_reported = true;
-  return true;
-}
-
-void CheckOutputs() {
-  if (ReportWriteFailure()) Exit(1);
+void DocumentWriteFailed(Output& out) {
+  if (&out == out_file) Fatal("cannot write output file %s", out_file_name);
+  Fatal("cannot write standard output");
 }
 
 void Exit(int status) {
+  if (names_only) throw WalkEnds{};
+  // A failed write here is reported, and ends the process with status 1.
   Flush(std_out);
   if (out_file != nullptr) Flush(*out_file);
-  if (ReportWriteFailure()) status = 1;
   Flush(*err_fp);
   std::exit(status);
 }

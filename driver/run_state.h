@@ -33,12 +33,18 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
+// While set, the walk only looks at the names on the command line: a fatal
+// report or an exit then ends the walk by throwing WalkEnds, and nothing is
+// reported, opened for writing or read.
+extern bool names_only;
+struct WalkEnds {};
+
 // Gives every run-state variable its default and attaches the standard streams.
 void SetDefaults();
 
-// Writes the start of a diagnostic: "tarvex: " before any input is opened,
-// else the file name and position.
-void ReportPrefix();
+// Appends the start of a diagnostic to `report`: "tarvex: " before any input
+// is opened, else the file name and position.
+void ReportPrefix(std::string& report);
 
 // A diagnostic that lets the work go on: prefix, message, newline.
 [[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);
@@ -46,11 +52,11 @@ void ReportPrefix();
 // A diagnostic after which the process exits with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void Fatal(const char* format, ...);
 
-// Flushes the outputs and ends the process. A failed write to the document
-// is reported, and turns the status into 1.
-[[noreturn]] void Exit(int status);
+// The failure handler of the document's streams: the first failed write
+// ends the run at once, with a report naming the stream.
+[[noreturn]] void DocumentWriteFailed(Output& out);
 
-// Reports and exits with status 1 if a write to the document has failed.
-void CheckOutputs();
+// Flushes the outputs and ends the process.
+[[noreturn]] void Exit(int status);
 
 #endif  // TARVEX_DRIVER_RUN_STATE_H

@@ -28,6 +28,7 @@ void AttachOutput(Output& out, int fd) {
   out.fd = fd;
   out.memory = nullptr;
   out.failed = false;
+  out.on_write_failure = nullptr;
   out.next = out.buffer;
   out.end = out.buffer + kOutputBlock;
 }
@@ -110,6 +111,7 @@ bool Flush(Output& out) {
     out.memory->append(out.buffer, size);
   } else if (!WriteAll(out.fd, out.buffer, size)) {
     out.failed = true;
+    if (out.on_write_failure != nullptr) out.on_write_failure(out);
   }
   return !out.failed;
 }

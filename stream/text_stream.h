@@ -45,6 +45,8 @@ struct Output {
   int fd = -1;                      // -1: append to `*memory`
   std::string* memory = nullptr;
   bool failed = false;              // a write has failed; later data is dropped
+  // Called once, when the first write fails; may end the process.
+  void (*on_write_failure)(Output&) = nullptr;
   char* next = buffer;
   char* end = buffer + kOutputBlock;
   char buffer[kOutputBlock];
@@ -54,7 +56,7 @@ struct Output {
 void AttachInput(Input& in, int fd);
 // Makes `in` read `text`, which must outlive it, in blocks of `block_size`.
 void AttachMemoryInput(Input& in, std::string_view text, std::size_t block_size = kInputBlock);
-// Makes `out` write to the open descriptor `fd`.
+// Makes `out` write to the open descriptor `fd`, with no failure handler.
 void AttachOutput(Output& out, int fd);
 // Makes `out` append to `*text`.
 void AttachMemoryOutput(Output& out, std::string* text);
@@ -63,7 +65,8 @@ void AttachMemoryOutput(Output& out, std::string* text);
 // (a read error also ends it, and sets `read_failed`).
 bool Refill(Input& in);
 
-// Writes what `out` holds. Returns false if this or an earlier write failed.
+// Writes what `out` holds. Returns false if this or an earlier write failed;
+// the first failure calls `on_write_failure`.
 bool Flush(Output& out);
 
 inline int PeekChar(Input& in) {

@@ -1,42 +1,36 @@
 // The built tarvex run as a user runs it: real files in a fresh directory,
 // relative names, standard output, standard error, written files and the exit
 // status compared byte for byte.
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/program_harness.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status;  // the exit status, or 128 plus the signal that ended the process
-};
-
 // A file the case creates before the run, or expects afterwards. A name
-// ending in "/" is a directory.
+// ending in "/" is a directory; a file with a link target is a link to it.
 struct File {
   std::string name;
   std::string text;
+  std::string link_to = {};
+  bool symbolic = false;
 };
 
-// Standard output as a pipe whose reading end is already closed.
-const std::string kClosedPipe = "|closed pipe";
+File HardLink(const std::string& name, const File& target) {
+  return {name, target.text, target.name, false};
+}
+File SymbolicLink(const std::string& name, const File& target) {
+  return {name, target.text, target.name, true};
+}
 
 struct Case {
   std::string id;
@@ -48,110 +42,9 @@ struct Case {
   // Files the run creates or changes, with their contents afterwards. Every
   // other file must be left as it was, and no file may appear besides these.
   std::vector<File> written = {};
-  // Standard output is appended to this file (named relative to the working
-  // directory), or is kClosedPipe, instead of being captured; `out` is then empty.
-  std::string stdout_to = {};
-  int open_files_limit = 0;  // 0: the limit the tests run with
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A fresh directory under the build tree, removed with everything in it.
-// The program runs in its "work" subdirectory; its captured streams sit
-// beside that, so they never show up among the files it sees.
-class Sandbox {
- public:
-  Sandbox() {
-    std::string pattern = (fs::path(TARVEX_BINARY).parent_path() / "cli_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-  ~Sandbox() { fs::remove_all(root_); }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  void Create(const File& file) {
-    fs::path path = work_ / file.name;
-    if (file.name.ends_with('/')) {
-      fs::create_directories(path);
-      return;
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file.text;
-  }
-
-  // Every regular file under the working directory, by relative name.
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-      if (entry.is_regular_file()) {
-        files[entry.path().lexically_relative(work_).string()] = ReadFile(entry.path());
-      }
-    }
-    return files;
-  }
-
-  RunResult Run(const std::vector<std::string>& args, const std::string& stdout_to = {},
-                int open_files_limit = 0) {
-    std::vector<char*> argv;
-    std::string program = "tarvex";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    fs::path out_path = root_ / "stdout";
-    fs::path err_path = root_ / "stderr";
-    int pipe_fds[2] = {-1, -1};
-    if (stdout_to == kClosedPipe) {
-      if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-      close(pipe_fds[0]);
-    }
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-      // Only calls that are safe between fork and exec. The descriptors opened
-      // here close on exec, so the program starts with just 0, 1 and 2.
-      // An ignored SIGPIPE would stay ignored across exec; a user's shell has the default.
-      signal(SIGPIPE, SIG_DFL);
-      if (chdir(work_.c_str()) != 0) _exit(126);
-      int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      int out = pipe_fds[1];
-      if (stdout_to.empty()) {
-        out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      } else if (stdout_to != kClosedPipe) {
-        out = open(stdout_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-      }
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (in < 0 || out < 0 || err < 0) _exit(126);
-      if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-      if (open_files_limit > 0) {
-        rlimit limit{static_cast<rlim_t>(open_files_limit), static_cast<rlim_t>(open_files_limit)};
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
-      }
-      execv(TARVEX_BINARY, argv.data());
-      _exit(127);
-    }
-    if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-    int wait_status = 0;
-    if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
-    RunResult result;
-    result.out = stdout_to.empty() ? ReadFile(out_path) : std::string();
-    result.err = ReadFile(err_path);
-    result.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
-                    : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
-                                               : -1;
-    return result;
-  }
-
- private:
-  fs::path root_;
-  fs::path work_;
+  // How standard output and the limits are set; `out` is empty unless
+  // standard output is captured.
+  RunOptions options = {};
 };
 
 void Check(const Case& c) {
@@ -159,12 +52,19 @@ void Check(const Case& c) {
   Sandbox sandbox;
   std::map<std::string, std::string> expected;
   for (const File& file : c.files) {
-    sandbox.Create(file);
+    if (file.link_to.empty()) {
+      sandbox.Create(file.name, file.text);
+    } else if (file.symbolic) {
+      fs::create_symlink(file.link_to, sandbox.Path(file.name));
+      continue;  // the target stands for it
+    } else {
+      fs::create_hard_link(sandbox.Path(file.link_to), sandbox.Path(file.name));
+    }
     if (!file.name.ends_with('/')) expected[file.name] = file.text;
   }
   for (const File& file : c.written) expected[file.name] = file.text;
 
-  RunResult result = sandbox.Run(c.args, c.stdout_to, c.open_files_limit);
+  RunResult result = sandbox.Run(c.args, c.options);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
@@ -496,44 +396,39 @@ TEST(CliTest, Raw) {
   for (const Case& c : cases) Check(c);
 }
 
-// Write failures, an input that is the output, directories, and long names.
+// Write failures, directories, and long names.
 TEST(CliTest, Streams) {
   // Deep enough that the name is longer than 1023 characters.
   std::string dir;
   for (int i = 0; i < 5; ++i) dir += std::string(250, static_cast<char>('a' + i)) + "/";
   const std::string long_name = dir + "f.c";
   const std::string long_missing = dir + std::string(200, 'm') + ".c";
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
 
   const std::vector<Case> cases = {
       {"stdout_full", {kA}, {"a.c"}, "", "tarvex a.c 2,0: cannot write standard output\n", 1, {},
-       "/dev/full"},
+       {.stdout_to = "/dev/full"}},
       {"o_full", {kA}, {"-o", "/dev/full", "a.c"}, "",
        "tarvex a.c 2,0: cannot write output file /dev/full\n", 1},
       {"raw_o_full", {kA}, {"-r", "-i", "a.c", "-o", "/dev/full"}, "",
        "tarvex a.c 2,0: cannot write output file /dev/full\n", 1},
-      // Failures writing diagnostics are not the document's.
-      {"e_full_ignored", {{"w.c", "s = \"ab\nx;\n"}}, {"-e", "/dev/full", "w.c"},
-       Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing, "", 0},
-      // Like other filters, ended by SIGPIPE when nobody reads the output.
-      {"stdout_closed_pipe", {kA}, {"a.c"}, "", "", 128 + SIGPIPE, {}, kClosedPipe},
+      // A report the -e file cannot take goes to standard error; it is no
+      // failure of the document.
+      {"e_full", {warns}, {"-e", "/dev/full", "w.c"},
+       Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing, warning, 0},
+      {"e_and_o_full", {warns}, {"-e", "/dev/full", "-o", "/dev/full", "w.c"}, "",
+       warning + "tarvex w.c 3,0: cannot write output file /dev/full\n", 1},
+      // Like other filters, ended by SIGPIPE when nobody reads the output;
+      // with SIGPIPE ignored, by the failed write.
+      {"stdout_closed_pipe", {kA}, {"a.c"}, "", "", 128 + SIGPIPE, {},
+       {.stdout_to = kClosedPipe}},
+      {"stdout_closed_pipe_sigpipe_ignored", {kA}, {"a.c"}, "",
+       "tarvex a.c 2,0: cannot write standard output\n", 1, {},
+       {.stdout_to = kClosedPipe, .ignore_sigpipe = true}},
       {"stdout_to_file", {kA}, {"a.c"}, "", "", 0,
-       {{"out.txt", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}, "out.txt"},
-
-      {"o_names_file_parameter", {kA}, {"-o", "a.c", "a.c"}, "",
-       "tarvex: input file a.c is the output file\n", 1, {{"a.c", ""}}},
-      {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
-       "tarvex: input file x is the output file\n", 1, {{"x", ""}}},
-      {"o_same_file_other_name", {kA}, {"-o", "a.c", "./a.c"}, "",
-       "tarvex: input file ./a.c is the output file\n", 1, {{"a.c", ""}}},
-      {"stdout_is_input", {kA}, {"a.c"}, "", "tarvex: input file a.c is the output file\n", 1, {},
-       "a.c"},
-      {"stdout_is_second_input", {kA, kB}, {"b.c", "a.c"}, "",
-       "tarvex b.c 2,0: input file a.c is the output file\n", 1,
-       {{"a.c", "int a;\n" + Prologue() + Heading("b.c") + "int b;\n"}}, "a.c"},
-      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "",
-       "tarvex a.c 1,0: output file a.c is the input file\n", 1},
-      {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "",
-       "tarvex: input file a.c is the output file\n", 1, {{"a.c", ""}}},
+       {{"out.txt", Prologue() + Heading("a.c") + "int a;\n" + kClosing}},
+       {.stdout_to = "out.txt"}},
 
       {"directory_input", {{"d/", ""}}, {"d"}, "", "tarvex: cannot open input file d\n", 1},
       {"directory_second_input", {kA, {"d/", ""}}, {"a.c", "d"},
@@ -550,11 +445,78 @@ TEST(CliTest, Streams) {
   for (const Case& c : cases) Check(c);
 }
 
+// No file the run reads is emptied or written by -o or -e, however it is
+// named: such a command line is refused before anything is opened for
+// writing or read, and every file stays as it was. So is -e naming the -o
+// file.
+TEST(CliTest, OutputNamesAFileTheRunReads) {
+  const File hard = HardLink("h.c", kA);
+  const File sym = SymbolicLink("l.c", kA);
+  const File old{"x", "old text\n"};
+  const std::string o_is_a = "tarvex: input file a.c is the output file\n";
+  const std::string e_is_a = "tarvex: input file a.c is the error file\n";
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File both{"both.k", "old text\n"};
+
+  const std::vector<Case> cases = {
+      {"o_before_input", {kA}, {"-o", "a.c", "a.c"}, "", o_is_a, 1},
+      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"o_relative_name", {kA}, {"-o", "a.c", "./a.c"}, "",
+       "tarvex: input file ./a.c is the output file\n", 1},
+      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, "", o_is_a, 1},
+      {"o_symbolic_link", {kA, sym}, {"-o", "l.c", "a.c"}, "", o_is_a, 1},
+      {"o_names_a_later_input", {kA, old}, {"-o", "x", "a.c", "x"}, "",
+       "tarvex: input file x is the output file\n", 1},
+      {"e_before_input", {kA}, {"-e", "a.c", "a.c"}, "", e_is_a, 1},
+      {"e_after_input", {kA}, {"a.c", "-ea.c"}, "", e_is_a, 1},
+      {"e_hard_link", {kA, hard}, {"-e", "h.c", "a.c"}, "",
+       "tarvex: input file a.c is the error file\n", 1},
+      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"}, "",
+       "tarvex: input file l.c is the error file\n", 1},
+      {"e_names_output", {warns, both}, {"-o", "both.k", "-e", "both.k", "w.c"}, "",
+       "tarvex: error file both.k is the output file\n", 1},
+      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "",
+       "tarvex: error file ./both.k is the output file\n", 1},
+
+      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
+      {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
+      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
+      {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
+       e_is_a, 1},
+
+      // The look at the names ends where the walk would stop first: what
+      // comes before keeps its effect and its report.
+      {"stops_at_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "",
+       "tarvex: unknown command line flag -x\n", 1, {{"a.c", ""}}},
+      {"stops_at_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "",
+       "tarvex: cannot open input file nosuch.c\n", 1, {{"a.c", ""}}},
+      {"stops_at_V", {kA}, {"a.c", "-V", "-o", "a.c"}, Prologue() + Heading("a.c") + "int a;\n",
+       "tarvex a.c 2,0: " + kVersion + "\n", 0},
+      {"stops_at_raw_mode_check", {kA}, {"-r", "-o", "a.c", "-n", "-i", "a.c"}, "",
+       "tarvex: -n illegal with -r option\n", 1, {{"a.c", ""}}},
+      {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
+       "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
+
+      // A file that did not exist when the run started holds nothing to
+      // lose; it is refused when the run meets it again.
+      {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
+       "tarvex: input file x is the output file\n", 1, {{"x", ""}}},
+      {"e_names_new_output", {warns}, {"-o", "n.k", "-e", "n.k", "w.c"}, "",
+       "tarvex: error file n.k is the output file\n", 1, {{"n.k", ""}}},
+      {"stdout_is_input", {kA}, {"a.c"}, "", o_is_a, 1, {}, {.stdout_to = "a.c"}},
+      {"stdout_is_second_input", {kA, kB}, {"b.c", "a.c"}, "",
+       "tarvex b.c 2,0: input file a.c is the output file\n", 1,
+       {{"a.c", "int a;\n" + Prologue() + Heading("b.c") + "int b;\n"}}, {.stdout_to = "a.c"}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 // Each input is closed once converted, so the limit of open files does not
 // limit the number of files.
 TEST(CliTest, MoreFilesThanOpenFilesLimit) {
   Case c{"forty_files_limit_16", {}, {}, Prologue(), "", 0};
-  c.open_files_limit = 16;
+  c.options.open_files = 16;
   for (int i = 0; i < 40; ++i) {
     std::string name = "f" + std::to_string(i) + ".c";
     std::string text = "int v" + std::to_string(i) + ";\n";

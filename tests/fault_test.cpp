@@ -1,21 +1,15 @@
 // Faults: writes and reads that fail part way, limits on open files and file
 // size, every byte value in every scanner state, the input ending or being
 // cut in every state, and positions beyond 32 bits.
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +17,7 @@
 #include "driver/run_state.h"
 #include "stream/text_stream.h"
 #include "scan/scan.h"
+#include "tests/program_harness.h"
 #include "tests/scan_harness.h"
 
 namespace {
@@ -31,92 +26,6 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
 // The built program under faults of its surroundings.
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What the run is started with besides its arguments.
-struct Conditions {
-  rlim_t open_files = 0;  // 0: unchanged
-  rlim_t file_size = 0;   // 0: unchanged; writes beyond it fail with EFBIG
-  bool stderr_closed = false;
-};
-
-struct Outcome {
-  int status;  // exit status, or 128 plus the signal that ended the process
-  std::string err;
-};
-
-// A fresh directory beside the binary, removed with what it holds.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::path(TARVEX_BINARY).parent_path() / "fault_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~Scratch() { fs::remove_all(dir_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string Write(const std::string& name, std::string_view text) const {
-    fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  // Runs tarvex with `args`; standard output goes to `stdout_path` (created
-  // if need be), or is closed when that is empty.
-  Outcome Run(std::vector<std::string> args, const std::string& stdout_path, Conditions conditions = {}) {
-    std::vector<char*> argv;
-    std::string program = "tarvex";
-    argv.push_back(program.data());
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::string err_path = Path("stderr");
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      if (err < 0 || dup2(err, 2) < 0) _exit(126);
-      close(err);
-      if (conditions.stderr_closed) close(2);
-      if (stdout_path.empty()) {
-        close(1);
-      } else {
-        int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || dup2(out, 1) < 0) _exit(126);
-        close(out);
-      }
-      if (conditions.open_files > 0) {
-        rlimit limit{conditions.open_files, conditions.open_files};
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
-      }
-      if (conditions.file_size > 0) {
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
-        rlimit limit{conditions.file_size, conditions.file_size};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-      }
-      execv(TARVEX_BINARY, argv.data());
-      _exit(127);
-    }
-    int wait_status = 0;
-    if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
-    Outcome outcome;
-    outcome.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
-                     : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
-                                                : -1;
-    outcome.err = Slurp(err_path);
-    return outcome;
-  }
-
- private:
-  fs::path dir_;
-};
 
 // About 300 KiB of text that converts to more than two output blocks.
 std::string LargeText() {
@@ -134,102 +43,143 @@ std::size_t Count(std::string_view text, std::string_view what) {
   return n;
 }
 
-// A write that fails after earlier blocks went out is reported once, ends
-// the run with status 1, and no later file is converted.
+// The line a report's prefix names, "tarvex NAME LINE,COLUMN: ...".
+long ReportedLine(const std::string& report, const std::string& name) {
+  std::string start = "tarvex " + name + " ";
+  if (!report.starts_with(start)) return -1;
+  return std::stol(report.substr(start.size()));
+}
+
+// A write that fails after earlier blocks went out ends the run at once:
+// one report, status 1, and neither the rest of the input nor any later file
+// is read (the report's position lies inside the large file).
 TEST(FaultTest, WriteFailsPartWay) {
-  Scratch scratch;
-  const std::string large = scratch.Write("large.c", LargeText());
-  const std::string small = scratch.Write("small.c", "int a;\n");
-  const std::string out = scratch.Path("out");
-  const std::string missing = scratch.Path("missing.c");
+  Sandbox sandbox;
+  const std::string text = LargeText();
+  const long lines = static_cast<long>(Count(text, "\n"));
+  sandbox.Create("large.c", text);
+  sandbox.Create("small.c", "int a;\n");
   struct Case {
     const char* id;
     std::vector<std::string> args;
-    std::string stdout_path;
-    Conditions conditions;
+    RunOptions options;
     std::string report;
   };
   const std::vector<Case> cases = {
       // The missing file would be reported if the run went on past the failure.
-      {"stdout_full", {large, missing}, "/dev/full", {}, "cannot write standard output\n"},
-      {"o_full", {"-o", "/dev/full", small, large, missing}, "/dev/null", {},
-       "cannot write output file /dev/full\n"},
-      {"raw_o_full", {"-r", "-i", large, "-o", "/dev/full"}, "/dev/null", {},
-       "cannot write output file /dev/full\n"},
-      {"o_past_file_size_limit", {"-o", out, large, missing}, "/dev/null", {.file_size = 100000},
-       "cannot write output file " + out + "\n"},
-      {"raw_o_past_file_size_limit", {"-r", "-i", large, "-o", out}, "/dev/null",
-       {.file_size = 100000}, "cannot write output file " + out + "\n"},
-      {"stdout_past_file_size_limit", {large, missing}, out, {.file_size = 100000},
+      {"stdout_full", {"large.c", "missing.c"}, {.stdout_to = "/dev/full"},
        "cannot write standard output\n"},
+      {"o_full", {"-o", "/dev/full", "small.c", "large.c", "missing.c"}, {},
+       "cannot write output file /dev/full\n"},
+      {"raw_o_full", {"-r", "-i", "large.c", "-o", "/dev/full"}, {},
+       "cannot write output file /dev/full\n"},
+      {"o_past_file_size_limit", {"-o", "out", "large.c", "missing.c"}, {.file_size = 100000},
+       "cannot write output file out\n"},
+      {"raw_o_past_file_size_limit", {"-r", "-i", "large.c", "-o", "out"}, {.file_size = 100000},
+       "cannot write output file out\n"},
+      {"stdout_past_file_size_limit", {"large.c", "missing.c"},
+       {.stdout_to = "out", .file_size = 100000}, "cannot write standard output\n"},
+      {"stdout_closed_pipe_sigpipe_ignored", {"large.c", "missing.c"},
+       {.stdout_to = kClosedPipe, .ignore_sigpipe = true}, "cannot write standard output\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    Outcome outcome = scratch.Run(c.args, c.stdout_path, c.conditions);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.err.ends_with(c.report)) << outcome.err;
-    EXPECT_EQ(Count(outcome.err, "\n"), 1u) << outcome.err;
+    RunResult result = sandbox.Run(c.args, c.options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with(c.report)) << result.err;
+    EXPECT_EQ(Count(result.err, "\n"), 1u) << result.err;
+    long line = ReportedLine(result.err, "large.c");
+    EXPECT_GT(line, 0) << result.err;
+    EXPECT_LT(line, lines) << result.err;
   }
+}
+
+// A producer that never stops, behind a FIFO: a failed write ends the run
+// while the producer is still writing, rather than when it ends.
+TEST(FaultTest, WriteFailsWhileInputGoesOn) {
+  Sandbox sandbox;
+  const std::string fifo = sandbox.Path("fifo.c");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string line = "int value = 42; /* a comment */\n";
+  std::size_t written = 0;
+  const std::size_t kLimit = 64 << 20;  // bounds the test if the run does not stop
+  std::thread producer([&] {
+    FILE* f = std::fopen(fifo.c_str(), "w");
+    if (f == nullptr) return;
+    while (written < kLimit && std::fwrite(line.data(), 1, line.size(), f) == line.size()) {
+      written += line.size();
+    }
+    std::fclose(f);
+  });
+  signal(SIGPIPE, SIG_IGN);  // the producer learns of the end by EPIPE
+  RunResult result = sandbox.Run({"-r", "-i", "fifo.c", "-o", "/dev/full"});
+  producer.join();
+  signal(SIGPIPE, SIG_DFL);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.ends_with("cannot write output file /dev/full\n")) << result.err;
+  EXPECT_LT(written, kLimit);
 }
 
 // With standard output closed, the first file opened takes its descriptor:
 // the run must fail rather than lose the document or write it into the input.
 // A run that writes no document does not care.
 TEST(FaultTest, StandardOutputClosed) {
-  Scratch scratch;
-  const std::string small = scratch.Write("small.c", "int a;\n");
-  Outcome outcome = scratch.Run({small}, "");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("output"), std::string::npos) << outcome.err;
-  EXPECT_EQ(Slurp(small), "int a;\n");
-  EXPECT_EQ(scratch.Run({"-V"}, "").status, 0);
+  Sandbox sandbox;
+  sandbox.Create("small.c", "int a;\n");
+  RunResult result = sandbox.Run({"small.c"}, {.stdout_to = kClosed});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tarvex small.c 2,0: cannot write standard output\n");
+  EXPECT_EQ(ReadFile(sandbox.Path("small.c")), "int a;\n");
+  EXPECT_EQ(sandbox.Run({"-V"}, {.stdout_to = kClosed}).status, 0);
 }
 
 // With standard error closed, the output file opened first takes its
 // descriptor: the reports must not end up inside the document.
 TEST(FaultTest, StandardErrorClosed) {
-  Scratch scratch;
-  const std::string source = scratch.Write("at.c", "s = \"a\tb\";\nx@y\n");
-  const std::string out = scratch.Path("out");
-  Outcome outcome = scratch.Run({"-o", out, source}, "/dev/null", {.stderr_closed = true});
-  EXPECT_EQ(outcome.status, 1);
-  const std::string doc = Slurp(out);
+  Sandbox sandbox;
+  sandbox.Create("at.c", "s = \"a\tb\";\nx@y\n");
+  RunResult result =
+      sandbox.Run({"-o", "out", "at.c"}, {.stdout_to = "/dev/null", .stderr_closed = true});
+  EXPECT_EQ(result.status, 1);
+  const std::string doc = ReadFile(sandbox.Path("out"));
   EXPECT_TRUE(doc.starts_with("@SysInclude")) << doc;
   EXPECT_TRUE(doc.ends_with("s = {@S \"a\\\\tb\"};\nx")) << doc;
 }
 
 // A read that fails is not taken for the end of the input.
 TEST(FaultTest, ReadFails) {
-  Scratch scratch;
+  Sandbox sandbox;
   // Reading this file from its start fails: nothing is mapped at address 0.
   const std::string name = "/proc/self/mem";
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {name}, {"-r", "-i", name, "-o", scratch.Path("out")}}) {
+           {name}, {"-r", "-i", name, "-o", "out"}}) {
     SCOPED_TRACE(args[0]);
-    Outcome outcome = scratch.Run(args, "/dev/null");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.err.ends_with("cannot read input file " + name + "\n")) << outcome.err;
+    RunResult result = sandbox.Run(args, {.stdout_to = "/dev/null"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with("cannot read input file " + name + "\n")) << result.err;
   }
 }
 
 // Thousands of file parameters under a limit of 32 open files, with the
 // output and error files also open: every file is converted.
 TEST(FaultTest, ThousandsOfFilesWithFewDescriptors) {
-  Scratch scratch;
+  Sandbox sandbox;
   const int kFiles = 3000;
-  std::vector<std::string> args = {"-e", scratch.Path("log"), "-o", scratch.Path("doc")};
+  std::vector<std::string> args = {"-e", "log", "-o", "doc"};
   for (int i = 0; i < kFiles; ++i) {
     // Every file warns, so the error file is written throughout.
-    args.push_back(scratch.Write("f" + std::to_string(i) + ".c", "int v; /* open"));
+    std::string name = "f" + std::to_string(i) + ".c";
+    sandbox.Create(name, "int v; /* open");
+    args.push_back(name);
   }
-  Outcome outcome = scratch.Run(args, "/dev/null", {.open_files = 32});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
-  const std::string doc = Slurp(scratch.Path("doc"));
+  RunResult result = sandbox.Run(args, {.stdout_to = "/dev/null", .open_files = 32});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string doc = ReadFile(sandbox.Path("doc"));
   EXPECT_EQ(Count(doc, "int v; {@C \"/* open\"}\n"), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(Count(doc, "@NP\n\n"), static_cast<std::size_t>(kFiles - 1));
   EXPECT_TRUE(doc.ends_with("@End @Text\n"));
-  const std::string log = Slurp(scratch.Path("log"));
+  const std::string log = ReadFile(sandbox.Path("log"));
   EXPECT_EQ(Count(log, " 1,14: C text ended inside a comment\n"), static_cast<std::size_t>(kFiles));
 }
 

@@ -1,0 +1,114 @@
+// Runs the built tarvex as a user runs it.
+#include "tests/program_harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::path(TARVEX_BINARY).parent_path() / "sandbox.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  work_ = root_ / "work";
+  fs::create_directory(work_);
+}
+
+Sandbox::~Sandbox() { fs::remove_all(root_); }
+
+std::string Sandbox::Create(const std::string& name, std::string_view text) {
+  fs::path path = work_ / name;
+  if (name.ends_with('/')) {
+    fs::create_directories(path);
+  } else {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  return path.string();
+}
+
+std::string Sandbox::Path(const std::string& name) const { return (work_ / name).string(); }
+
+std::map<std::string, std::string> Sandbox::Files() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[entry.path().lexically_relative(work_).string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
+RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<char*> argv;
+  std::string program = "tarvex";
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const std::string& stdout_to = options.stdout_to;
+  fs::path out_path = root_ / "stdout";
+  fs::path err_path = root_ / "stderr";
+  int pipe_fds[2] = {-1, -1};
+  if (stdout_to == kClosedPipe) {
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    close(pipe_fds[0]);
+  }
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec. The descriptors opened
+    // here close on exec, so the program starts with just 0, 1 and 2.
+    // An ignored signal would stay ignored across exec: set what a user's shell has.
+    signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out = pipe_fds[1];
+    if (stdout_to.empty()) {
+      out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else if (stdout_to == kClosed) {
+      out = open("/dev/null", O_RDONLY | O_CLOEXEC);  // stands in until closed below
+    } else if (stdout_to != kClosedPipe) {
+      out = open(stdout_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    }
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (stdout_to == kClosed) close(1);
+    if (options.stderr_closed) close(2);
+    if (options.open_files > 0) {
+      rlimit limit{options.open_files, options.open_files};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
+    if (options.file_size > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+      rlimit limit{options.file_size, options.file_size};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    execv(TARVEX_BINARY, argv.data());
+    _exit(127);
+  }
+  if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  int wait_status = 0;
+  if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
+  RunResult result;
+  result.out = stdout_to.empty() ? ReadFile(out_path) : std::string();
+  result.err = ReadFile(err_path);
+  result.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
+                  : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
+                                             : -1;
+  return result;
+}

@@ -1,0 +1,63 @@
+// Runs the built tarvex as a user runs it: in a fresh directory, with real
+// files, capturing standard output, standard error and the exit status.
+#ifndef TARVEX_TESTS_PROGRAM_HARNESS_H
+#define TARVEX_TESTS_PROGRAM_HARNESS_H
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+std::string ReadFile(const std::filesystem::path& path);
+
+// Standard output as a pipe whose reading end is already closed.
+inline const std::string kClosedPipe = "|closed pipe";
+// Standard output closed altogether.
+inline const std::string kClosed = "|closed";
+
+// What the run is started with besides its arguments.
+struct RunOptions {
+  // Empty: standard output is captured. Else kClosedPipe, kClosed, or a
+  // file (relative to the working directory, or absolute) appended to.
+  std::string stdout_to = {};
+  rlim_t open_files = 0;  // 0: the limit the tests run with
+  rlim_t file_size = 0;   // 0: unchanged; writes beyond it fail with EFBIG
+  bool stderr_closed = false;
+  bool ignore_sigpipe = false;  // a closed pipe then fails writes with EPIPE
+};
+
+struct RunResult {
+  std::string out;  // empty unless captured
+  std::string err;
+  int status;  // the exit status, or 128 plus the signal that ended the process
+};
+
+// A fresh directory under the build tree, removed with everything in it.
+// The program runs in its "work" subdirectory; its captured streams sit
+// beside that, so they never show up among the files it sees.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  // Creates a file in the working directory; a name ending in "/" makes a
+  // directory. Returns its absolute path.
+  std::string Create(const std::string& name, std::string_view text = {});
+  // The absolute path of a name in the working directory.
+  std::string Path(const std::string& name) const;
+  // Every regular file under the working directory, by relative name.
+  std::map<std::string, std::string> Files() const;
+
+  RunResult Run(const std::vector<std::string>& args, const RunOptions& options = {});
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+};
+
+#endif  // TARVEX_TESTS_PROGRAM_HARNESS_H
