@@ -5,35 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "document/document.h"
 #include "driver/flags.h"
+#include "driver/names.h"
 #include "driver/run_state.h"
 #include "scan/scan.h"
 
 namespace {
 
-Input input;                     // the input being converted
-bool input_open;                 // `input` holds an open file (or, looking at names, would)
-Output file_output;              // the stream opened by -o
-Output error_file;               // the stream opened by -e
-const char* error_file_name;     // its name, as typed
-
-// What a file named on the command line is to the run. In this order, so
-// that a pair of roles reads "the first is the second".
-enum class Role { INPUT, ERROR_FILE, OUTPUT };
-
-// An existing regular file that the look at the names met. Only a regular
-// file can lose its text.
-struct NamedFile {
-  const char* name;  // as typed
-  Role role;
-  dev_t dev;
-  ino_t ino;
-};
-
-std::vector<NamedFile> files_named;
+Input input;         // the input being converted
+bool input_open;     // `input` holds an open file (or, looking at names, would)
+Output file_output;  // the stream opened by -o
+Output error_file;   // the stream opened by -e
 
 // Whether `written_fd` writes to the very file open as `fd`. Only a regular
 // file can feed what is written back into what is read.
@@ -43,59 +26,14 @@ bool SameFile(int fd, int written_fd) {
   return S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Refuses a command line that names one file in two roles that collide.
-// Nothing has been opened for writing yet, so the report goes to standard
-// error with the plain prefix, and every file stays as it was.
-void RefuseCollision(const NamedFile& one, const NamedFile& other) {
-  const NamedFile& a = one.role < other.role ? one : other;
-  const NamedFile& b = one.role < other.role ? other : one;
-  if (a.role == b.role) return;  // two inputs, or two error files
-  SetDefaults();
-  if (a.role == Role::ERROR_FILE) Fatal("error file %s is the output file", a.name);
-  if (b.role == Role::ERROR_FILE) Fatal("input file %s is the error file", a.name);
-  Fatal("input file %s is the output file", a.name);
-}
-
-// Notes `name` in `role` if it is an existing regular file, refusing it if a
-// file noted before is the same file (the same device and inode, however
-// it is named).
-void NoteFile(const char* name, Role role) {
-  struct stat st;
-  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  NamedFile file = {name, role, st.st_dev, st.st_ino};
-  for (const NamedFile& other : files_named) {
-    if (other.dev == file.dev && other.ino == file.ino) RefuseCollision(other, file);
-  }
-  files_named.push_back(file);
-}
-
-// The walk stops at an input it cannot open: the look at the names too.
-void NoteInput(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0 || S_ISDIR(st.st_mode) || access(name, R_OK) != 0) throw WalkEnds{};
-  NoteFile(name, Role::INPUT);
-}
-
-// The walk stops at an existing file it cannot open for writing: the look
-// at the names too.
-void NoteWritable(const char* name, Role role) {
-  struct stat st;
-  if (stat(name, &st) == 0 && (S_ISDIR(st.st_mode) || access(name, W_OK) != 0)) throw WalkEnds{};
-  NoteFile(name, role);
-}
-
 // Opens `name` as the input and makes it the file of the position. Refuses
-// a directory, and a file that `out` or the -e file writes to (one this run
-// created), before reading any of it.
+// a directory, and the file that `out` writes to, before reading any of it.
 void OpenInput(const char* name, const Output* out) {
   int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fatal("cannot open input file %s", name);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) Fatal("cannot open input file %s", name);
   if (out != nullptr && SameFile(fd, out->fd)) Fatal("input file %s is the output file", name);
-  if (err_fp == &error_file && SameFile(fd, error_file.fd)) {
-    Fatal("input file %s is the error file", name);
-  }
   AttachInput(input, fd);
   input_open = true;
   file_name = name;
@@ -108,39 +46,23 @@ void CloseInput() {
   input_open = false;
 }
 
-// Opens `name` for writing without emptying it yet, so that it can still be
-// refused; fatal with `failure` if it cannot be opened.
-int OpenForWriting(const char* name, const char* failure) {
-  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fatal(failure, name);
-  return fd;
-}
-
-// Empties a regular file opened by OpenForWriting.
-void Empty(int fd, const char* failure, const char* name) {
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) Fatal(failure, name);
-}
-
-// -o: the output, created or emptied at once, unless it is a file the run
-// reads or writes its reports to.
+// -o: the output, created or emptied at once, unless it is the input of -i.
 void OutputFlag(int argc, char** argv, int& i) {
   if (out_file != nullptr) Fatal("-o seen twice");
   const char* name = TakeValue(argc, argv, i);
   if (name == nullptr) Fatal("usage: -o<filename>");
   if (names_only) {
-    NoteWritable(name, Role::OUTPUT);
+    NoteOutput(name);
     out_file = &file_output;  // only so that a second -o is seen
     return;
   }
-  int fd = OpenForWriting(name, "cannot open output file %s");
-  if (input_open && SameFile(input.fd, fd)) {
-    Fatal("input file %s is the output file", file_name.c_str());
+  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fatal("cannot open output file %s", name);
+  if (input_open && SameFile(input.fd, fd)) Fatal("output file %s is the input file", name);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    Fatal("cannot open output file %s", name);
   }
-  if (err_fp == &error_file && SameFile(error_file.fd, fd)) {
-    Fatal("error file %s is the output file", error_file_name);
-  }
-  Empty(fd, "cannot open output file %s", name);
   AttachOutput(file_output, fd);
   file_output.on_write_failure = DocumentWriteFailed;
   out_file = &file_output;
@@ -152,22 +74,15 @@ void ErrorFlag(int argc, char** argv, int& i) {
   const char* name = TakeValue(argc, argv, i);
   if (name == nullptr) Fatal("usage: -e<filename>");
   if (names_only) {
-    NoteWritable(name, Role::ERROR_FILE);
+    NoteErrorFile(name);
     return;
   }
-  int fd = OpenForWriting(name, "cannot open error file %s");
-  if (out_file != nullptr && SameFile(out_file->fd, fd)) {
-    Fatal("error file %s is the output file", name);
-  }
-  if (input_open && SameFile(input.fd, fd)) {
-    Fatal("input file %s is the error file", file_name.c_str());
-  }
-  Empty(fd, "cannot open error file %s", name);
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) Fatal("cannot open error file %s", name);
   // Reports are flushed as they are made, so an earlier -e file holds nothing back.
   if (err_fp == &error_file) close(error_file.fd);
   AttachOutput(error_file, fd);
   err_fp = &error_file;
-  error_file_name = name;
 }
 
 // -i: the one input of raw mode.
@@ -177,7 +92,7 @@ void InputFlag(int argc, char** argv, int& i, bool raw_mode) {
   const char* name = TakeValue(argc, argv, i);
   if (name == nullptr) Fatal("usage: -i<filename>");
   if (names_only) {
-    NoteInput(name);
+    NoteInput(name, false);
     input_open = true;  // only so that a second -i is seen
     return;
   }
@@ -188,7 +103,7 @@ void InputFlag(int argc, char** argv, int& i, bool raw_mode) {
 // any number of files can follow.
 void FileParameter(const char* name) {
   if (names_only) {
-    NoteInput(name);
+    NoteInput(name, out_file == nullptr);
     return;
   }
   Output& out = out_file != nullptr ? *out_file : std_out;

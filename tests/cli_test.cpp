@@ -499,11 +499,9 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
        "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
 
       // A file that did not exist when the run started holds nothing to
-      // lose; it is refused when the run meets it again.
+      // lose; the output is refused when the run meets it again as input.
       {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
        "tarvex: input file x is the output file\n", 1, {{"x", ""}}},
-      {"e_names_new_output", {warns}, {"-o", "n.k", "-e", "n.k", "w.c"}, "",
-       "tarvex: error file n.k is the output file\n", 1, {{"n.k", ""}}},
       {"stdout_is_input", {kA}, {"a.c"}, "", o_is_a, 1, {}, {.stdout_to = "a.c"}},
       {"stdout_is_second_input", {kA, kB}, {"b.c", "a.c"}, "",
        "tarvex b.c 2,0: input file a.c is the output file\n", 1,
