@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <compare>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "driver/run_state.h"
 
@@ -14,48 +15,63 @@ namespace {
 // What a file named on the command line is to the run. In this order, so
 // that a pair of roles reads "the first is the second".
 enum class Role { INPUT, ERROR_FILE, OUTPUT };
+constexpr int kRoles = 3;
 
 // A file the look at the names met: an existing regular file by device and
 // inode (only a regular file can lose its text), or a file that -o or -e
 // will create, by its directory's device and inode and its name there.
-struct NamedFile {
-  const char* name;  // as typed
-  Role role;
+struct FileKey {
   dev_t dev;
   ino_t ino;
   std::string entry;  // empty for an existing file
+  auto operator<=>(const FileKey&) const = default;
 };
 
-std::vector<NamedFile> files_named;
+struct NamedFile {
+  const char* name;  // as typed, the first time the file was met in its role
+  Role role;
+  int order;  // when it was met
+};
+
+// For each role, the files met in it. Maps keep the look at thousands of
+// file parameters quick.
+std::map<FileKey, NamedFile> files_named[kRoles];
+int files_met;
+
+std::map<FileKey, NamedFile>& Named(Role role) { return files_named[static_cast<int>(role)]; }
 
 // Refuses a command line that names one existing file in two roles that
 // collide. Nothing has been opened for writing yet, so the report goes to
 // standard error with the plain prefix, and every file stays as it was.
-void RefuseCollision(const NamedFile& one, const NamedFile& other) {
+[[noreturn]] void RefuseCollision(const NamedFile& one, const NamedFile& other) {
   const NamedFile& a = one.role < other.role ? one : other;
   const NamedFile& b = one.role < other.role ? other : one;
-  if (a.role == b.role) return;  // two inputs, or two error files
   SetDefaults();
   if (a.role == Role::ERROR_FILE) Fatal("error file %s is the output file", a.name);
   if (b.role == Role::ERROR_FILE) Fatal("input file %s is the error file", a.name);
   Fatal("input file %s is the output file", a.name);
 }
 
-// Notes an existing regular file, refusing it if a file noted before is the
-// same file, however it was named.
+// Notes an existing regular file, refusing it if it was met before, however
+// named, in a role that collides with this one; the earliest such is named.
 void NoteExisting(const char* name, Role role, const struct stat& st) {
-  NamedFile file = {name, role, st.st_dev, st.st_ino, {}};
-  for (const NamedFile& other : files_named) {
-    if (other.entry.empty() && other.dev == file.dev && other.ino == file.ino) {
-      RefuseCollision(other, file);
+  FileKey key = {st.st_dev, st.st_ino, {}};
+  NamedFile file = {name, role, files_met++};
+  const NamedFile* first = nullptr;
+  for (int other = 0; other < kRoles; ++other) {
+    if (other == static_cast<int>(role)) continue;
+    auto met = files_named[other].find(key);
+    if (met != files_named[other].end() && (first == nullptr || met->second.order < first->order)) {
+      first = &met->second;
     }
   }
-  files_named.push_back(file);
+  if (first != nullptr) RefuseCollision(*first, file);
+  Named(role).emplace(key, file);
 }
 
 // Where the file `name` would be created: its directory and its name there.
 // The walk stops where the directory does not let it be created.
-NamedFile NewFile(const char* name, Role role) {
+FileKey NewFile(const char* name) {
   std::string path = name;
   std::string::size_type slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -65,18 +81,7 @@ NamedFile NewFile(const char* name, Role role) {
       access(directory.c_str(), W_OK | X_OK) != 0) {
     throw WalkEnds{};
   }
-  return {name, role, st.st_dev, st.st_ino, entry};
-}
-
-// Whether an earlier -o or -e creates the file `name`; which one, if so.
-const NamedFile* CreatedEarlier(const char* name) {
-  NamedFile wanted = NewFile(name, Role::INPUT);
-  for (const NamedFile& other : files_named) {
-    if (other.entry == wanted.entry && other.dev == wanted.dev && other.ino == wanted.ino) {
-      return &other;
-    }
-  }
-  return nullptr;
+  return {st.st_dev, st.st_ino, entry};
 }
 
 // Whether standard output writes to the regular file `st`.
@@ -90,7 +95,7 @@ bool IsStandardOutput(const struct stat& st) {
 void NoteWritten(const char* name, Role role) {
   struct stat st;
   if (stat(name, &st) != 0) {
-    files_named.push_back(NewFile(name, role));
+    Named(role).emplace(NewFile(name), NamedFile{name, role, files_met++});
     return;
   }
   if (S_ISDIR(st.st_mode) || access(name, W_OK) != 0) throw WalkEnds{};
@@ -104,8 +109,10 @@ void NoteInput(const char* name, bool to_standard_output) {
   if (stat(name, &st) != 0) {
     // Only a file an earlier -e creates can be opened; the walk refuses the
     // file an earlier -o creates when it opens it.
-    const NamedFile* created = CreatedEarlier(name);
-    if (created == nullptr || created->role == Role::OUTPUT) throw WalkEnds{};
+    FileKey key = NewFile(name);
+    if (!Named(Role::ERROR_FILE).contains(key) || Named(Role::OUTPUT).contains(key)) {
+      throw WalkEnds{};
+    }
     return;
   }
   if (S_ISDIR(st.st_mode) || access(name, R_OK) != 0) throw WalkEnds{};
