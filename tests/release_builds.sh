@@ -14,7 +14,7 @@ if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   epoch=$(git -C "$source" log -1 --format=%ct)
   unset SOURCE_DATE_EPOCH
 else
-  epoch= SOURCE_DATE_EPOCH=1798761600
+  epoch= SOURCE_DATE_EPOCH=1796083200
   export SOURCE_DATE_EPOCH
 fi
 for dir in "$out/one/src" "$out/second-build/tarvex"; do
