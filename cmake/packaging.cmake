@@ -95,6 +95,8 @@ endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimes.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-times.cmake.in
   ${PROJECT_BINARY_DIR}/CPackTimes.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb-modes.cmake)
 include(CPack)
 
 if(BUILD_TESTING)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the packages twice with the release preset, from two copies of the
-# source tree in two different folders, made at two different times; the
-# tests package_reproducible and package_lint look at the results.
+# source tree in two different folders, made at two different times and
+# under two different umasks; the tests package_reproducible and package_lint
+# look at the results.
 # Where git is at hand each copy is a repository of its own with one commit,
 # dated as the last commit of the source, so that the packages take their
 # time stamp from it as they do in a clone; elsewhere SOURCE_DATE_EPOCH is
@@ -17,7 +18,9 @@ else
   epoch= SOURCE_DATE_EPOCH=1796083200
   export SOURCE_DATE_EPOCH
 fi
-for dir in "$out/one/src" "$out/second-build/tarvex"; do
+for build in one/src:022 second-build/tarvex:077; do
+  dir=$out/${build%:*}
+  umask "${build#*:}"
   mkdir -p "$dir"
   # The working tree as it is (deleted files left out, build folder aside);
   # files get the time of the copy.
