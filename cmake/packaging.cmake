@@ -7,21 +7,20 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 
-# The manual is installed compressed, without name or time stamp in the gzip
-# header, as Debian wants it.
+# The manual and the changelog are installed compressed, without name or time
+# stamp in the gzip header, as Debian wants them.
 find_program(TARVEX_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT tarvex.1.gz
-  COMMAND ${TARVEX_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/man/tarvex.1 > tarvex.1.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/man/tarvex.1
-  COMMENT "Compressing the manual page")
-add_custom_command(OUTPUT changelog.gz
-  COMMAND ${TARVEX_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-  COMMENT "Compressing the changelog")
+foreach(doc man/tarvex.1 packaging/changelog)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${name}.gz
+    COMMAND ${TARVEX_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${doc} > ${name}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/${doc})
+endforeach()
 add_custom_target(tarvex_docs ALL DEPENDS tarvex.1.gz changelog.gz)
 
 # LICENSE in Debian's machine-readable copyright format: the licence text
 # after its copyright line, each line indented by a space, empty lines as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE tarvex_license)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*)" tarvex_found "${tarvex_license}")
 if(NOT tarvex_found)
