@@ -1,14 +1,64 @@
 # Installation and packages.
 include(GNUInstallDirs)
 
+# Directories in the install tree and the packages are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+
+# The manual and the changelog are installed compressed, without name or time
+# stamp in the gzip header, as Debian wants them.
+find_program(TARVEX_GZIP gzip REQUIRED)
+foreach(doc man/tarvex.1 packaging/changelog)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${name}.gz
+    COMMAND ${TARVEX_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${doc} > ${name}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/${doc})
+endforeach()
+add_custom_target(tarvex_docs ALL DEPENDS tarvex.1.gz changelog.gz)
+
+# LICENSE in Debian's machine-readable copyright format: the licence text
+# after its copyright line, each line indented by a space, empty lines as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE tarvex_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*)" tarvex_found "${tarvex_license}")
+if(NOT tarvex_found)
+  message(FATAL_ERROR "LICENSE: no line \"Copyright (c) ...\" followed by the licence text")
+endif()
+set(tarvex_holder "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" tarvex_license)
+string(REPLACE "\n" "\n " tarvex_license " ${tarvex_license}")
+string(REPLACE "\n \n" "\n .\n" tarvex_license "${tarvex_license}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: tarvex
+
+Files: *
+Copyright: ${tarvex_holder}
+License: Expat
+${tarvex_license}
+")
+
 install(TARGETS tarvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/tarvex.1
+# A stripped install (`cmake --install --strip`, and the packages) also drops
+# the sections that only name the compilers.
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarvex\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+install(FILES ${PROJECT_BINARY_DIR}/tarvex.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME tarvex)
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# `cpack --config build/dev/CPackConfig.cmake` makes the .tar.gz and the .deb.
+# `cmake --workflow --preset release` makes the .tar.gz and the .deb (or
+# `cpack --config BUILD/CPackConfig.cmake` for any build).
 set(CPACK_GENERATOR "TGZ;DEB")
 set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -29,77 +79,49 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The C and C++ runtime libraries the binary links, as dpkg-shlibdeps finds them.
+# The completion is loaded by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
+# The C (and C++) runtime libraries the binary links, as dpkg-shlibdeps finds them.
 find_program(TARVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(TARVEX_STATIC_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
+# Read by cpack itself: the time stamp of every file in the packages.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimes.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-times.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackTimes.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb-modes.cmake)
 include(CPack)
 
 if(BUILD_TESTING)
-  # mandoc finds no warning or error in the manual. Skipped where mandoc is
-  # not installed (CI installs it), so the suite runs on a fresh machine.
+  set(tarvex_tests ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME man_lint
-    COMMAND sh -c [=[command -v mandoc >/dev/null || exit 77; mandoc -Tlint -W warning "$1"]=]
-      sh ${PROJECT_SOURCE_DIR}/man/tarvex.1)
-  set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
-
-  # An install into a fresh prefix holds exactly the binary, the manual and
-  # the completion, and each of them works from there.
+    COMMAND sh ${tarvex_tests}/man_lint.sh ${PROJECT_SOURCE_DIR}/man/tarvex.1 ${PROJECT_VERSION})
   add_test(NAME install_tree
-    COMMAND sh -c [=[
-set -eux
-build=$1 source=$2
-stage=$build/install-test
-rm -rf "$stage"
-"$3" --install "$build" --prefix "$stage" >/dev/null
-cd "$stage"
-find . -type f | sort > "$build/install-test.files"
-printf '%s\n' ./bin/tarvex ./share/bash-completion/completions/tarvex \
-  ./share/man/man1/tarvex.1 | cmp - "$build/install-test.files"
-[ -x bin/tarvex ]
-bin/tarvex -V 2> "$build/install-test.version"
-printf 'tarvex: tarvex Version 3.11 (December 1996)\n' | cmp - "$build/install-test.version"
-cmp share/man/man1/tarvex.1 "$source/man/tarvex.1"
-bash -c '. share/bash-completion/completions/tarvex && complete -p tarvex' \
-  | grep -qx 'complete -F _tarvex tarvex'
-]=] sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND})
-
-  # The example document in examples/ is exactly what tarvex makes of its C
-  # file, converted from inside examples/ so that the heading shows the bare
-  # name; no warning, status 0.
+    COMMAND sh ${tarvex_tests}/install_tree.sh
+      ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
   add_test(NAME example_wordfreq
-    COMMAND sh -c [=[
-out=$2/example-wordfreq.out err=$2/example-wordfreq.err
-"$1" wordfreq.c > "$out" 2> "$err" || { echo "tarvex exited with status $?"; exit 1; }
-[ ! -s "$err" ] || { cat "$err"; exit 1; }
-cmp "$out" wordfreq.kesra || { diff "$out" wordfreq.kesra | head -40; exit 1; }
-]=] sh $<TARGET_FILE:tarvex> ${PROJECT_BINARY_DIR}
+    COMMAND sh ${tarvex_tests}/example_wordfreq.sh $<TARGET_FILE:tarvex> ${PROJECT_BINARY_DIR}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  add_test(NAME completion
+    COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
 
-  # The completion offers the three print styles after -p, the flags of
-  # raw mode after -r, and file names elsewhere.
-  add_test(NAME completion
-    COMMAND bash -c [=[
-. "$1" || exit 1
-# expect WANTED WORD...: completing the last WORD offers WANTED, in any order.
-expect() {
-  local wanted=$1 got
-  shift
-  COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
-  _tarvex
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
-  [ "$got" = "$wanted" ] || { echo "$*: offered '$got', wanted '$wanted'"; exit 1; }
-}
-expect "fixed symbol varying" tarvex -p ''
-expect "-pvarying" tarvex -pv
-expect "-T -e -i -o -t" tarvex -r -
-expect "-T -V -e -f -n -o -p -s -t -u -v" tarvex -n -
-expect "wordfreq.c wordfreq.kesra" tarvex -n wordfreq.
-expect "wordfreq.kesra" tarvex -o wordfreq.k
-expect "" tarvex -f ''
-]=] bash ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  # Two release builds of this tree, for the checks of the packages.
+  set(tarvex_release_out ${PROJECT_BINARY_DIR}/release-builds)
+  add_test(NAME release_builds
+    COMMAND sh ${tarvex_tests}/release_builds.sh ${PROJECT_SOURCE_DIR} ${tarvex_release_out})
+  add_test(NAME package_reproducible
+    COMMAND sh ${tarvex_tests}/package_reproducible.sh ${tarvex_release_out})
+  add_test(NAME package_lint
+    COMMAND sh ${tarvex_tests}/package_lint.sh ${tarvex_release_out})
+  set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release_builds)
+  set_tests_properties(package_reproducible package_lint PROPERTIES
+    FIXTURES_REQUIRED release_builds)
+  set_tests_properties(man_lint package_lint PROPERTIES SKIP_RETURN_CODE 77)
 endif()

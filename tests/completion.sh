@@ -1,0 +1,21 @@
+#!/bin/bash
+# The completion offers the three print styles after -p, the flags of raw
+# mode after -r, and file names elsewhere.
+# usage: completion.sh COMPLETIONFILE   (run in examples/)
+. "$1" || exit 1
+# expect WANTED WORD...: completing the last WORD offers WANTED, in any order.
+expect() {
+  local wanted=$1 got
+  shift
+  COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
+  _tarvex
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
+  [ "$got" = "$wanted" ] || { echo "$*: offered '$got', wanted '$wanted'"; exit 1; }
+}
+expect "fixed symbol varying" tarvex -p ''
+expect "-pvarying" tarvex -pv
+expect "-T -e -i -o -t" tarvex -r -
+expect "-T -V -e -f -n -o -p -s -t -u -v" tarvex -n -
+expect "wordfreq.c wordfreq.kesra" tarvex -n wordfreq.
+expect "wordfreq.kesra" tarvex -o wordfreq.k
+expect "" tarvex -f ''

@@ -1,0 +1,12 @@
+#!/bin/sh
+# The manual names the version being built in its page header and footer,
+# and mandoc finds no warning or error in it. The lint is skipped where
+# mandoc is not installed (CI installs it).
+# usage: man_lint.sh MANPAGE VERSION
+set -u
+page=$1 version=$2
+for line in ".Os tarvex $version" ".ds doc-volume-operating-system tarvex $version"; do
+  grep -qxF "$line" "$page" || { echo "$page: no line '$line'"; exit 1; }
+done
+command -v mandoc >/dev/null || exit 77
+mandoc -Tlint -W warning "$page"

@@ -1,0 +1,22 @@
+#!/bin/sh
+# lintian, pedantic and with informational tags, finds no error and no
+# warning in the release .deb; hardening-check, where installed, finds the
+# packaged binary hardened. Skipped where lintian is not installed (CI
+# installs it).
+# usage: package_lint.sh OUTDIR
+set -u
+out=$1
+command -v lintian >/dev/null || exit 77
+deb=$(ls "$out"/one/src/build/release/packages/tarvex_*.deb) || exit 1
+# lintian's complaint about being run as root goes to standard error.
+report=$(lintian -I --pedantic "$deb" 2>/dev/null)
+echo "$report"
+if echo "$report" | grep -q '^[EW]: '; then exit 1; fi
+if command -v hardening-check >/dev/null; then
+  root=$out/deb-contents
+  rm -rf "$root"
+  dpkg-deb -x "$deb" "$root" || exit 1
+  # Control flow protection is not asked for: Debian 12's C library start
+  # files are built without it, so no binary linked with them can have it.
+  hardening-check --nocfprotection "$root/usr/bin/tarvex" || exit 1
+fi
