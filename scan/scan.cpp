@@ -319,14 +319,36 @@ constexpr bool ActsOn(State state, int b) {
   return t.io.acted || t.io.copies != 1 || t.next != state || !t.going;
 }
 
+// Calls f(std::integral_constant<State, S>{}) for every state S. The facts
+// below are found state by state, each in a constant evaluation of its own,
+// so that no one evaluation runs the rows too often for a compiler's limit.
+template <class F>
+constexpr void ForEachState(F f) {
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    (f(std::integral_constant<State, static_cast<State>(I + 1)>{}), ...);
+  }(std::make_integer_sequence<int, kStates>{});
+}
+
+template <State S>
+constexpr std::array<bool, 256> kActsOnIn = [] {
+  std::array<bool, 256> acts{};
+  for (int b = 0; b < 256; ++b) acts[b] = ActsOn(S, b);
+  return acts;
+}();
+
+// The bytes each state acts on, by state and byte.
+constexpr std::array<std::array<bool, 256>, kStates + 1> kActsOn = [] {
+  std::array<std::array<bool, 256>, kStates + 1> acts{};
+  ForEachState([&acts](auto s) { acts[static_cast<int>(s.value)] = kActsOnIn<s.value>; });
+  return acts;
+}();
+
 // The states that copy most bytes as they stand: the walks copy runs in
 // them. The others decide the next state at each byte.
 constexpr std::array<bool, kStates + 1> kCopiesRuns = [] {
   std::array<bool, kStates + 1> copies{};
   for (int s = 1; s <= kStates; ++s) {
-    int copied = 0;
-    for (int b = 0; b < 256; ++b) copied += !ActsOn(static_cast<State>(s), b);
-    copies[s] = copied > 128;
+    copies[s] = std::count(kActsOn[s].begin(), kActsOn[s].end(), false) > 128;
   }
   return copies;
 }();
@@ -337,8 +359,8 @@ constexpr std::array<bool, kStates + 1> kCopiesRuns = [] {
 template <State S>
 struct WalkSet {
   static constexpr std::array<bool, 256> kTable = [] {
-    std::array<bool, 256> table{};
-    for (int b = 0; b < 256; ++b) table[b] = b == '\n' || ActsOn(S, b);
+    std::array<bool, 256> table = kActsOn[static_cast<int>(S)];
+    table['\n'] = true;
     return table;
   }();
   static constexpr std::size_t kCount = static_cast<std::size_t>(std::count(kTable.begin(), kTable.end(), true));
@@ -352,34 +374,47 @@ struct WalkSet {
   }();
 };
 
-// For a state that decides each byte: the state that copies runs which byte
-// b merely returns to, b being copied as that state copies it (as an ordinary
-// byte after "*" in a comment or after a backslash in a literal); 0 when b
-// needs the rows. The walks let such a byte be copied with its run.
-constexpr std::array<std::array<State, 256>, kStates + 1> kSettlesIn = [] {
-  std::array<std::array<State, 256>, kStates + 1> settles{};
-  for (int s = 1; s <= kStates; ++s) {
-    for (int b = 0; b < 256; ++b) {
-      Trial t = Try(static_cast<State>(s), b, 'x');
-      bool plain = !t.io.acted && t.io.copies == 1 && t.going && kCopiesRuns[static_cast<int>(t.next)];
-      if (!kCopiesRuns[s] && plain && b != '\n' && !ActsOn(t.next, b)) settles[s][b] = t.next;
-    }
+// For a state S that decides each byte: the state that copies runs which
+// byte b merely returns to, b being copied as that state copies it (as an
+// ordinary byte after "*" in a comment or after a backslash in a literal); 0
+// when b needs the rows. The walks let such a byte be copied with its run.
+template <State S>
+constexpr std::array<State, 256> kSettlesInFrom = [] {
+  std::array<State, 256> settles{};
+  for (int b = 0; b < 256; ++b) {
+    Trial t = Try(S, b, 'x');
+    const int next = static_cast<int>(t.next);
+    bool plain = !t.io.acted && t.io.copies == 1 && t.going && kCopiesRuns[next] && !kActsOn[next][b];
+    if (!kCopiesRuns[static_cast<int>(S)] && plain && b != '\n') settles[b] = t.next;
   }
   return settles;
 }();
 
-// The most that one row stores past out.next, over the states that copy runs
-// or over the others, every byte and whatever a look-ahead sees.
-constexpr std::ptrdiff_t LongestRow(bool copies_runs) {
+constexpr std::array<std::array<State, 256>, kStates + 1> kSettlesIn = [] {
+  std::array<std::array<State, 256>, kStates + 1> settles{};
+  ForEachState([&settles](auto s) { settles[static_cast<int>(s.value)] = kSettlesInFrom<s.value>; });
+  return settles;
+}();
+
+// The most that one row of state S stores past out.next, over every byte and
+// whatever a look-ahead sees.
+template <State S>
+constexpr std::ptrdiff_t kLongestRowIn = [] {
   std::ptrdiff_t longest = 0;
-  for (int s = 1; s <= kStates; ++s) {
-    if (kCopiesRuns[s] != copies_runs) continue;
-    for (int b = 0; b < 256; ++b) {
-      for (int peeked : {kEnd, int{'@'}, int{'\n'}, int{'x'}}) {
-        longest = std::max(longest, Try(static_cast<State>(s), b, peeked).io.written);
-      }
+  for (int b = 0; b < 256; ++b) {
+    for (int peeked : {kEnd, int{'@'}, int{'\n'}, int{'x'}}) {
+      longest = std::max(longest, Try(S, b, peeked).io.written);
     }
   }
+  return longest;
+}();
+
+// The most that one row stores, over the states that copy runs or over the others.
+constexpr std::ptrdiff_t LongestRow(bool copies_runs) {
+  std::ptrdiff_t longest = 0;
+  ForEachState([&longest, copies_runs](auto s) {
+    if (kCopiesRuns[static_cast<int>(s.value)] == copies_runs) longest = std::max(longest, kLongestRowIn<s.value>);
+  });
   return longest;
 }
 
@@ -403,7 +438,7 @@ constexpr auto kActedOn = [] {
   std::size_t n = 0;
   for (int b = 0; b < 256; ++b) {
     bool acted = false;
-    for (int s = 1; s <= kStates; ++s) acted = acted || ActsOn(static_cast<State>(s), b);
+    for (int s = 1; s <= kStates; ++s) acted = acted || kActsOn[s][b];
     if (acted) bytes[n++] = static_cast<char>(b);
   }
   return std::pair{bytes, n};
@@ -583,14 +618,6 @@ template <State S>
     return Then::LEAVE;
   }
   return Then::GO_ON;
-}
-
-// Calls f(std::integral_constant<State, S>{}) for every state S.
-template <class F>
-void ForEachState(F f) {
-  [&]<int... I>(std::integer_sequence<int, I...>) {
-    (f(std::integral_constant<State, static_cast<State>(I + 1)>{}), ...);
-  }(std::make_integer_sequence<int, kStates>{});
 }
 
 // ---------------------------------------------------------------------------
