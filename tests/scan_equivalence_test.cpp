@@ -118,12 +118,8 @@ TEST_F(ScanEquivalenceTest, InputsLargerThanABlock) {
     tab_by_spacing = spacing;
     for (int32_t interval : {15, 16, 17}) {
       tab_in = interval;
-      std::string text;
-      while (text.size() < 3 * kOutputBlock / 16) {
-        text += "/*" + std::string(rng() % 40, '\t') + "*/" + std::string(rng() % 40, '\t') + "x\n";
-      }
       SCOPED_TRACE(interval);
-      ExpectSame(text, kInputBlock);
+      ExpectSame(DenseTabs(3 * kOutputBlock / 16, rng), kInputBlock);
     }
   }
   // Long runs of one state across the edges.

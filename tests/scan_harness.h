@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInput
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
+}
+
+// Text that makes the vector walk write as much as it can per vector: tabs in
+// comments, each closing and reopening the object around its spaces.
+inline std::string DenseTabs(std::size_t size, std::mt19937& rng) {
+  std::string text;
+  while (text.size() < size) {
+    text += "/*" + std::string(rng() % 40, '\t') + "*/" + std::string(rng() % 40, '\t') + "x\n";
+  }
+  return text;
 }
 
 // Every walk, fastest first, with the name tests give it.

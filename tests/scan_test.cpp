@@ -246,16 +246,6 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
 // newline), so a row added to a state's table reaches every walk.
 TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
 
-// Text that makes the vector walk write as much as it can per vector: tabs in
-// comments, each closing and reopening the object around its spaces.
-std::string DenseTabs(std::size_t size, std::mt19937& rng) {
-  std::string text;
-  while (text.size() < size) {
-    text += "/*" + std::string(rng() % 40, '\t') + "*/" + std::string(rng() % 40, '\t') + "x\n";
-  }
-  return text;
-}
-
 #if defined(TARVEX_CHECKED_STORES)
 // The vector walk stores without looking at the room it made; with too
 // little room made, the check behind those stores ends the process.
