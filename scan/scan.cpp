@@ -374,6 +374,25 @@ struct WalkSet {
   }();
 };
 
+// The bytes the vector walks' hand-made C-text mask picks out: those the C
+// text rows act on, found in groups, and every byte below 13 in one compare
+// (the rows copy the ones they do not act on). While the rows stay as they
+// are it is used instead of one compare per byte; once they change, the walks
+// fall back to the mask made from the rows until it is made to fit again.
+constexpr std::array<bool, 256> kCTextMask = [] {
+  std::array<bool, 256> mask{};
+  for (int b = 0; b <= 12; ++b) mask[b] = true;
+  for (unsigned char b : {'"', '#', '\'', '/', '@', '\\', '{', '}'}) mask[b] = true;
+  return mask;
+}();
+
+constexpr bool kCTextMaskFits = [] {
+  for (int b = 0; b < 256; ++b) {
+    if (kCTextMask[b] != (WalkSet<State::START>::kTable[b] || b <= 12)) return false;
+  }
+  return true;
+}();
+
 // For a state S that decides each byte: the state that copies runs which
 // byte b merely returns to, b being copied as that state copies it (as an
 // ordinary byte after "*" in a comment or after a backslash in a literal); 0
