@@ -41,7 +41,8 @@ ScanWalk CurrentWalk();
 std::string_view ActedOnBytes();
 
 // For tests: the first byte on which a vector mask of `walk` disagrees with
-// the bytes its state stops at, or -1 when all agree.
+// the bytes it is meant to stop at (those its state's rows act on, and the
+// newline), or -1 when all agree.
 int FirstMaskMismatch(ScanWalk walk);
 
 #if defined(TARVEX_CHECKED_STORES)
