@@ -11,11 +11,9 @@ cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 status=0
-for target in scan_fuzz scan_fuzz_sse2 scan_fuzz_scalar flags_fuzz; do
-  base=${target%_scalar}
-  base=${base%_sse2}
-  seeds=fuzz/corpus/$base
-  work=build/fuzz/corpus/$base
+for target in scan_fuzz flags_fuzz; do
+  seeds=fuzz/corpus/$target
+  work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "== $target: ${seconds}s"
   if ! build/fuzz/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -79,14 +79,14 @@ inline int ReadChar(Input& in) {
   return *in.next++;
 }
 
-inline void PutChar(Output& out, char c) {
+[[gnu::always_inline]] inline void PutChar(Output& out, char c) {
   if (out.next == out.end) Flush(out);
   *out.next++ = c;
 }
 
 void PutBytes(Output& out, const char* data, std::size_t size);
 
-inline void PutString(Output& out, std::string_view s) {
+[[gnu::always_inline]] inline void PutString(Output& out, std::string_view s) {
   if (static_cast<std::size_t>(out.end - out.next) >= s.size()) {
     std::memcpy(out.next, s.data(), s.size());  // a few moves for a literal
     out.next += s.size();

@@ -1,40 +1,44 @@
-// The fast scanner against the plain reading of the same tables, on generated inputs.
+// The walks against each other on generated inputs: the byte walk is the
+// reference, and its result and position are checked against the model.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
-#include "tests/plain_scan.h"
 #include "tests/scan_harness.h"
+#include "tests/scan_model.h"
 
 namespace {
 
-template <class ScanFunction>
-Scanned Run(ScanFunction scan, const std::string& text, std::size_t block_size) {
+Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
+  UseWalk(walk);
   file_name = "g.c";
   line_num = 1;
   line_pos = 0;
-  return ScanMemory(scan, text, block_size);
+  return ScanMemory(text, block_size);
 }
 
 // Text rich in the bytes the states act on, with runs of ordinary text
 // between them, ending so that no markup inclusion is left open at the end
-// (that ends the process).
+// (that ends the process), even where a byte 26 cuts it.
 std::string Generate(std::mt19937& rng, std::size_t length) {
   static const std::string pieces[] = {
-      "/*", "*/", "//", "/*@", "//@", "*", "/", "\"", "'", "\\", "\n", "\t", "\f",
-      "{", "}", "#", "@", "\r", "\r\n", "**/", "x", " ", "int main(void) ", "abcdefghijklmnopq",
+      "/*", "*/", "//", "/*@", "//@", "**/", "\r\n", "int main(void) ", "abcdefghijklmnopq",
   };
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  const std::string_view acted = ActedOnBytes();  // every byte some row acts on
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
   while (text.size() < length) {
-    if (rng() % 50 == 0) {
+    auto pick = rng() % 50;
+    if (pick == 0) {
       text += static_cast<char>(byte(rng));
+    } else if (pick < 25) {
+      text += acted[rng() % acted.size()];
     } else {
-      text += pieces[pick(rng)];
+      text += pieces[rng() % std::size(pieces)];
     }
   }
   // An at sign stops a scan early; keep most inputs going to the end.
@@ -43,7 +47,7 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       if (c == '@' && rng() % 2 == 0) c = 'a';
     }
   }
-  return text + "\n*/\n";
+  return WithInclusionClosed(text + "\n*/\n");
 }
 
 void SetTabs(std::mt19937& rng) {
@@ -55,20 +59,38 @@ void SetTabs(std::mt19937& rng) {
   tab_unit = "cipmfsv"[rng() % 7];
 }
 
+// Every walk the processor has writes what the byte walk writes, and the
+// byte walk ends where the model says.
 void ExpectSame(const std::string& text, std::size_t block_size) {
-  Scanned want = Run(plain::Scan, text, block_size);
-  Scanned got = Run(Scan, text, block_size);
-  ASSERT_EQ(got.out, want.out);
-  EXPECT_EQ(got.err, want.err);
-  EXPECT_EQ(got.result, want.result);
-  EXPECT_EQ(got.line_num, want.line_num);
-  EXPECT_EQ(got.line_pos, want.line_pos);
+  Scanned want = Run(ScanWalk::BYTES, text, block_size);
+  const std::string clean = Clean(text);
+  Expected e = Model(clean, 1, 0, tab_in);
+  if (e.result != -1) {
+    EXPECT_EQ(want.result, e.result);
+    EXPECT_EQ(want.line_num, e.line);
+    EXPECT_EQ(want.line_pos, e.pos);
+  }
+  for (const NamedWalk& w : kWalks) {
+    if (w.walk == ScanWalk::BYTES || !CanUseWalk(w.walk)) continue;
+    SCOPED_TRACE(w.name);
+    Scanned got = Run(w.walk, text, block_size);
+    ASSERT_EQ(got.out, want.out);
+    EXPECT_EQ(got.err, want.err);
+    EXPECT_EQ(got.result, want.result);
+    EXPECT_EQ(got.line_num, want.line_num);
+    EXPECT_EQ(got.line_pos, want.line_pos);
+  }
 }
 
-TEST(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
-  SetDefaults();
+class ScanEquivalenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDefaults(); }
+  void TearDown() override { UseFastestWalk(); }
+};
+
+TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
   std::mt19937 rng(20261213);
-  static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 64, kInputBlock};
+  static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
   for (int i = 0; i < 3000; ++i) {
     std::string text = Generate(rng, rng() % 400);
     std::size_t block = blocks[rng() % std::size(blocks)];
@@ -80,8 +102,7 @@ TEST(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
 }
 
 // Inputs larger than a read block, with runs crossing each block edge.
-TEST(ScanEquivalenceTest, InputsLargerThanABlock) {
-  SetDefaults();
+TEST_F(ScanEquivalenceTest, InputsLargerThanABlock) {
   std::mt19937 rng(7);
   for (int i = 0; i < 6; ++i) {
     std::string text = Generate(rng, 3 * kInputBlock + rng() % 1000);
@@ -92,16 +113,14 @@ TEST(ScanEquivalenceTest, InputsLargerThanABlock) {
   }
   // Tabs as dense as they come, in C text and in comments, so that the
   // markup of one vector's bytes is as long as it gets, at every offset of
-  // the output buffer.
-  tab_by_spacing = 1;
-  for (int32_t interval : {15, 16, 17}) {
-    tab_in = interval;
-    std::string text;
-    while (text.size() < 3 * kOutputBlock / 16) {
-      text += "/*" + std::string(rng() % 40, '\t') + "*/" + std::string(rng() % 40, '\t') + "x\n";
+  // the output buffer; as spaces and as operators.
+  for (int spacing : {1, 0}) {
+    tab_by_spacing = spacing;
+    for (int32_t interval : {15, 16, 17}) {
+      tab_in = interval;
+      SCOPED_TRACE(interval);
+      ExpectSame(DenseTabs(3 * kOutputBlock / 16, rng), kInputBlock);
     }
-    SCOPED_TRACE(interval);
-    ExpectSame(text, kInputBlock);
   }
   // Long runs of one state across the edges.
   for (const char* open : {"", "/* ", "// ", "/*@ ", "//@ ", "\"", "'"}) {

@@ -1,12 +1,19 @@
-// The scanner as a table of cases: C text in, markup, reports and position out.
+// The scanner as tables of cases, run under every walk: C text in, markup,
+// reports and position out; every byte value in every state, the input
+// ending or being cut in every state, and positions beyond 32 bits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
 #include "tests/scan_harness.h"
+#include "tests/scan_model.h"
 
 namespace {
 
@@ -15,7 +22,7 @@ Scanned ScanText(std::string_view text, std::size_t block_size = kInputBlock) {
   file_name = "t.c";
   line_num = 1;
   line_pos = 0;
-  return ScanMemory(Scan, text, block_size);
+  return ScanMemory(text, block_size);
 }
 
 struct Case {
@@ -37,12 +44,23 @@ void CheckCases(const Case* cases, std::size_t count) {
   }
 }
 
-class ScanTest : public ::testing::Test {
+std::string WalkParamName(const ::testing::TestParamInfo<ScanWalk>& walk) { return NameOf(walk.param); }
+
+// Each test runs once per walk, named after it; a walk the processor lacks is skipped.
+class ScanTest : public ::testing::TestWithParam<ScanWalk> {
  protected:
-  void SetUp() override { SetDefaults(); }
+  void SetUp() override {
+    SetDefaults();
+    if (!UseWalk(GetParam())) GTEST_SKIP() << "the processor cannot take this walk";
+  }
+  void TearDown() override { UseFastestWalk(); }
 };
 
-TEST_F(ScanTest, WholeFileWithTabsAsSpaces) {
+INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest,
+                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
+                         WalkParamName);
+
+TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
   Scanned r = ScanText(
       "#include <stdio.h>\n"
       "/* greet {the} user */\n"
@@ -61,13 +79,13 @@ TEST_F(ScanTest, WholeFileWithTabsAsSpaces) {
   EXPECT_EQ(r.line_pos, 0);
 }
 
-TEST_F(ScanTest, WholeFileWithTabOperators) {
+TEST_P(ScanTest, WholeFileWithTabOperators) {
   tab_by_spacing = 0;
   Scanned r = ScanText("\tprintf(\"hi\\n\");\t// say \"hi\"\n");
   EXPECT_EQ(r.out, " $>3.0ft printf({@S \"hi\\\\n\"}); $>9.0ft {@C \"// say \\\"hi\\\"\"}\n");
 }
 
-TEST_F(ScanTest, CText) {
+TEST_P(ScanTest, CText) {
   const Case cases[] = {
       {"empty", "", ""},
       {"escapes", "#{}\\x", "$$${$}\"\\\\\"x"},
@@ -84,7 +102,7 @@ TEST_F(ScanTest, CText) {
   CheckCases(cases, std::size(cases));
 }
 
-TEST_F(ScanTest, Comments) {
+TEST_P(ScanTest, Comments) {
   const Case cases[] = {
       {"empty_block", "/**/", "{@C \"/**/\"}"},
       {"three_stars", "/***/", "{@C \"/***/\"}"},
@@ -103,7 +121,7 @@ TEST_F(ScanTest, Comments) {
   CheckCases(cases, std::size(cases));
 }
 
-TEST_F(ScanTest, MarkupInclusions) {
+TEST_P(ScanTest, MarkupInclusions) {
   const Case cases[] = {
       {"block", "/*@ @Foo { x } */", " @Foo { x } "},
       {"line", "//@ @NP\nx", " @NP\nx"},
@@ -115,7 +133,7 @@ TEST_F(ScanTest, MarkupInclusions) {
   CheckCases(cases, std::size(cases));
 }
 
-TEST_F(ScanTest, Literals) {
+TEST_P(ScanTest, Literals) {
   const Case cases[] = {
       {"string", "\"a{#}@'\"", "{@S \"a{#}@'\"}"},
       {"string_escaped_quote", "\"a\\\"b\"", "{@S \"a\\\\\\\"b\"}"},
@@ -141,35 +159,7 @@ TEST_F(ScanTest, Literals) {
   CheckCases(cases, std::size(cases));
 }
 
-// One row per state of the end-of-input table.
-TEST_F(ScanTest, EndOfInput) {
-  const Case cases[] = {
-      {"start", "x", "x"},
-      {"slash", "/", "/\n"},
-      {"comment", "/* x", "{@C \"/* x\"}\n", "tarvex t.c 1,4: C text ended inside a comment\n"},
-      {"comment_newline", "/* x\n", "{@C \"/* x\"}\n", "tarvex t.c 2,0: C text ended inside a comment\n"},
-      {"comment_star_newline", "/* x*\n", "{@C \"/* x*\"}\n{@C \"\"}\n",
-       "tarvex t.c 2,0: C text ended inside a comment\n"},
-      {"comment_star", "/* *", "{@C \"/* *\"}\n", "tarvex t.c 1,4: C text ended inside a comment\n"},
-      {"line_comment", "// x", "{@C \"// x\"}\n", "tarvex t.c 1,4: C text ended inside a comment\n"},
-      {"string", "\"ab", "{@S \"ab\"}\n", "tarvex t.c 1,3: C text ended inside a string literal\n"},
-      {"string_escape", "\"\\", "{@S \"\\\\\"}\n", "tarvex t.c 1,2: C text ended inside a string literal\n"},
-      {"char", "'a", "{@L \"a\"}\n", "tarvex t.c 1,2: C text ended inside a character literal\n"},
-      {"char_escape", "'\\", "{@L \"\\\\\"}\n", "tarvex t.c 1,2: C text ended inside a character literal\n"},
-      {"after_block_opener", "x/*", "x", "tarvex t.c 1,3: unexpected end-of-file\n", 0},
-      {"after_line_opener", "x//", "x", "tarvex t.c 1,3: unexpected end-of-file\n", 0},
-  };
-  CheckCases(cases, std::size(cases));
-}
-
-TEST_F(ScanTest, EndInsideInclusionIsFatal) {
-  for (const char* text : {"/*@ x", "//@ x", "/*@ x*"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EXIT(ScanText(text), ::testing::ExitedWithCode(1), "");
-  }
-}
-
-TEST_F(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
+TEST_P(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
   const Case cases[] = {
       {"crlf", "a\r\nb\r\n", "a\nb\n"},
       {"cr_between_slash_star", "/\r*x*/", "{@C \"/*x*/\"}"},
@@ -181,7 +171,7 @@ TEST_F(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
 }
 
 // Every character counts once toward the position, however it was read.
-TEST_F(ScanTest, Position) {
+TEST_P(ScanTest, Position) {
   Scanned r = ScanText("x/y\tz");
   EXPECT_EQ(r.out, "x/y     z");
   EXPECT_EQ(r.line_pos, 9);
@@ -194,7 +184,7 @@ TEST_F(ScanTest, Position) {
   EXPECT_EQ(r.err, "tarvex t.c 1,9: @ character in C program text\n");
 }
 
-TEST_F(ScanTest, TabsAsSpacesReachTheNextStop) {
+TEST_P(ScanTest, TabsAsSpacesReachTheNextStop) {
   struct {
     int32_t tab_in;
     std::string_view in, out;
@@ -212,7 +202,7 @@ TEST_F(ScanTest, TabsAsSpacesReachTheNextStop) {
   }
 }
 
-TEST_F(ScanTest, TabOperatorsNameTheStopReached) {
+TEST_P(ScanTest, TabOperatorsNameTheStopReached) {
   struct {
     int32_t tab_in;
     float tab_out;
@@ -237,40 +227,8 @@ TEST_F(ScanTest, TabOperatorsNameTheStopReached) {
   }
 }
 
-// Positions beyond 32 bits and the largest tab interval behave as small ones.
-TEST_F(ScanTest, HugePositionsAndIntervals) {
-  std::string out;
-  Output o;
-  AttachMemoryOutput(o, &out);
-  line_pos = (int64_t{1} << 32) + 3;
-  EmitTab(o);
-  Flush(o);
-  EXPECT_EQ(out, "      ");
-  EXPECT_EQ(line_pos, (int64_t{1} << 32) + 8);
-
-  tab_in = INT32_MAX;
-  line_pos = 3 * int64_t{INT32_MAX} - 2;
-  out.clear();
-  EmitTab(o);
-  tab_by_spacing = 0;
-  line_pos = 3 * int64_t{INT32_MAX} + 1;
-  EmitTab(o);
-  Flush(o);
-  EXPECT_EQ(out, "    $>12.0ft ");
-  EXPECT_EQ(line_pos, 4 * int64_t{INT32_MAX});
-
-  out.clear();
-  err_fp = &o;
-  file_name = "t.c";
-  line_num = (int64_t{1} << 31) + 5;
-  line_pos = (int64_t{1} << 31) + 9;
-  Report("x");
-  Flush(o);
-  EXPECT_EQ(out, "tarvex t.c 2147483653,2147483657: x\n");
-}
-
 // A block edge may fall anywhere, look-ahead included.
-TEST_F(ScanTest, BlockEdgesChangeNothing) {
+TEST_P(ScanTest, BlockEdgesChangeNothing) {
   const std::string text =
       "a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n";
   Scanned whole = ScanText(text);
@@ -281,6 +239,476 @@ TEST_F(ScanTest, BlockEdgesChangeNothing) {
     EXPECT_EQ(r.err, whole.err);
     EXPECT_EQ(r.line_num, whole.line_num);
     EXPECT_EQ(r.line_pos, whole.line_pos);
+  }
+}
+
+// A walk's masks stop it at exactly the bytes the rows act on (and the
+// newline), so a row added to a state's table reaches every walk.
+TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
+
+#if defined(TARVEX_CHECKED_STORES)
+// The vector walk stores without looking at the room it made; with too
+// little room made, the check behind those stores ends the process.
+TEST_P(ScanTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
+  if (GetParam() == ScanWalk::BYTES) GTEST_SKIP() << "the byte walk checks every store";
+  std::mt19937 rng(3);
+  const std::string text = DenseTabs(3 * kOutputBlock / 16, rng);
+  tab_in = 15;
+  EXPECT_DEATH(
+      {
+        SetWalkRoomForTest(64);
+        ScanText(text);
+      },
+      "stored past the output buffer");
+  SetWalkRoomForTest(0);
+  Scanned r = ScanText(text);
+  EXPECT_EQ(r.result, 1);
+}
+#endif
+
+// EmitTab against the plain reading of a tab, as the settings change between
+// tabs and the stops range from the first to far past 2^32.
+TEST(EmitTabTest, MatchesThePlainReading) {
+  SetDefaults();
+  std::mt19937 rng(11);
+  static const int32_t intervals[] = {1, 2, 3, 8, 13, 64, INT32_MAX};
+  static const float widths[] = {3.0f, 0.25f, 2.5f, 49.9f, 0.05f, 0.75f, 1e30f, 0.0f, -0.0f};
+  std::string out;
+  Output o;
+  AttachMemoryOutput(o, &out);
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 50 == 0) {
+      tab_by_spacing = static_cast<int>(rng() % 2);
+      tab_in = intervals[rng() % std::size(intervals)];
+      if (tab_by_spacing && tab_in > 64) tab_in = 64;
+      tab_out = widths[rng() % std::size(widths)];
+      tab_unit = "cipmfsv"[rng() % 7];
+    }
+    const int64_t stop = rng() % 4 == 0 ? static_cast<int64_t>(rng() % ((uint64_t{1} << 62) / tab_in)) : rng() % 80;
+    const int64_t pos = 1 + stop * tab_in + static_cast<int64_t>(rng() % static_cast<uint32_t>(tab_in));
+    line_pos = pos;
+    out.clear();
+    EmitTab(o);
+    Flush(o);
+    SCOPED_TRACE(testing::Message() << "pos " << pos << " tab_in " << tab_in << " tab_out " << tab_out
+                                    << " unit " << tab_unit << " spacing " << tab_by_spacing);
+    ASSERT_EQ(out, PlainTab(pos, tab_by_spacing, tab_in, tab_out, tab_unit));
+    ASSERT_EQ(line_pos, (pos + tab_in - 1) / tab_in * tab_in);
+  }
+}
+
+// Every byte value in every state, and the input ending in every state.
+
+// Scans `text` from the position held in the run state.
+Scanned ScanFrom(std::string_view text, std::size_t block_size = kInputBlock) {
+  return ScanMemory(text, block_size);
+}
+
+// The same text with a carriage return after every byte.
+std::string WithReturns(std::string_view text) {
+  std::string r = "\r";
+  for (char c : text) (r += c) += '\r';
+  return r;
+}
+
+class ScanTableTest : public ScanTest {
+ protected:
+  void SetUp() override {
+    ScanTest::SetUp();
+    file_name = "f";
+    line_num = 1;
+    line_pos = 0;
+  }
+  // The position is reset too, for several scans in one test.
+  Scanned Fresh(std::string_view text, std::size_t block_size = kInputBlock) {
+    line_num = 1;
+    line_pos = 0;
+    return ScanFrom(text, block_size);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest,
+                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
+                         WalkParamName);
+
+// How each state is reached from the start, and what has been written by then.
+struct StateEntry {
+  const char* name;
+  std::string prefix;
+  std::string written;
+};
+
+const StateEntry kStates[] = {
+    {},  // states count from 1
+    {"START", "", ""},
+    {"SLASH", "/", ""},
+    {"COMMENT", "/*x", "{@C \"/*x"},
+    {"LINE_COMMENT", "//x", "{@C \"//x"},
+    {"INCLUSION", "/*@", ""},
+    {"LINE_INCLUSION", "//@", ""},
+    {"INCLUSION_STAR", "/*@*", ""},
+    {"COMMENT_STAR", "/*x*", "{@C \"/*x*"},
+    {"STRING_LIT", "\"", "{@S \""},
+    {"STRING_ESCAPE", "\"\\", "{@S \"\\\\"},
+    {"CHAR_LIT", "'", "{@L \""},
+    {"CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
+};
+
+constexpr int kOther = -1;      // the row for every character not listed before it
+constexpr int kAsInStart = -1;  // next state: the character is processed again in START
+constexpr char kTab = '\x01';   // in `write`: what EmitTab writes
+
+// One transition, with the byte being the last of the input, so that a
+// look-ahead meets the end.
+struct Row {
+  int state;
+  int c;
+  const char* write;
+  bool copy;  // the character itself follows `write`
+  int next;
+  const char* warning = nullptr;
+  bool fails = false;  // Scan returns 0 with `warning` as its report
+};
+
+const Row kRows[] = {
+    {1, '\f', "\n@NP\n", false, 1},
+    {1, '\t', "\x01", false, 1},
+    {1, '#', "$$", false, 1},
+    {1, '\\', "\"\\\\\"", false, 1},
+    {1, '{', "${", false, 1},
+    {1, '}', "$}", false, 1},
+    {1, '@', "", false, 1, "@ character in C program text", true},
+    {1, '/', "", false, 2},
+    {1, '\'', "{@L \"", false, 11},
+    {1, '"', "{@S \"", false, 9},
+    {1, kOther, "", true, 1},
+
+    {2, '*', "", false, 2, "unexpected end-of-file", true},
+    {2, '/', "", false, 2, "unexpected end-of-file", true},
+    {2, kOther, "/", false, kAsInStart},
+
+    {3, '\t', "\"}\x01{@C \"", false, 3},
+    {3, '\n', "", false, 3},  // nothing follows, so the object is not reopened
+    {3, '\\', "\\\\", false, 3},
+    {3, '"', "\\\"", false, 3},
+    {3, '*', "*", false, 8},
+    {3, kOther, "", true, 3},
+
+    {4, '\t', "\"}\x01{@C \"", false, 4},
+    {4, '\n', "\"}\n", false, 1},
+    {4, '\\', "\\\\", false, 4},
+    {4, '"', "\\\"", false, 4},
+    {4, kOther, "", true, 4},
+
+    {5, '*', "", false, 7},
+    {5, kOther, "", true, 5},
+
+    {6, '\n', "\n", false, 1},
+    {6, kOther, "", true, 6},
+
+    {7, '/', "", false, 1},
+    {7, '*', "*", false, 7},
+    {7, kOther, "*", true, 5},
+
+    {8, '/', "/\"}", false, 1},
+    {8, '*', "*", false, 8},
+    {8, '\t', "\"}\x01{@C \"", false, 3},
+    {8, '\n', "\"}\n{@C \"", false, 3},
+    {8, '\\', "\\\\", false, 3},
+    {8, '"', "\\\"", false, 3},
+    {8, kOther, "", true, 3},
+
+    {9, '\t', "\\\\t", false, 9, "replaced tab character in string by \\t"},
+    {9, '\\', "\\\\", false, 10},
+    {9, '"', "\"}", false, 1},
+    {9, '\n', "\"}\n", false, 1, "unterminated C string"},
+    {9, kOther, "", true, 9},
+
+    {10, '\t', "t", false, 9, "replacing literal tab character after \\ by t"},
+    {10, '\\', "\\\\", false, 9},
+    {10, '"', "\\\"", false, 9},
+    {10, '\n', "\"}\n{@S \"", false, 9, "multi-line string printed as two strings, sorry"},
+    {10, kOther, "", true, 9},
+
+    {11, '\t', "\\\\t", false, 11, "replacing literal tab character by \\t"},
+    {11, '\\', "\\\\", false, 12},
+    {11, '"', "\\\"", false, 11},
+    {11, '\n', "\"}\n", false, 1, "unterminated C character constant"},
+    {11, '\'', "\"}", false, 1},
+    {11, kOther, "", true, 11},
+
+    {12, '"', "\\\"", false, 11},
+    {12, '\\', "\\\\", false, 11},
+    {12, '\n', "\"}\n", false, 1, "unterminated C character constant"},
+    {12, kOther, "", true, 11},
+};
+
+// What the end of the input writes and reports in each state; the
+// inclusions (5 to 7) end the process instead.
+struct EndRow {
+  const char* write;
+  const char* warning;
+};
+
+const EndRow kEnds[] = {
+    {},
+    {"", nullptr},
+    {"/\n", nullptr},
+    {"\"}\n", "C text ended inside a comment"},
+    {"\"}\n", "C text ended inside a comment"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"\"}\n", "C text ended inside a comment"},
+    {"\"}\n", "C text ended inside a string literal"},
+    {"\"}\n", "C text ended inside a string literal"},
+    {"\"}\n", "C text ended inside a character literal"},
+    {"\"}\n", "C text ended inside a character literal"},
+};
+
+bool IsInclusion(int state) { return state >= 5 && state <= 7; }
+
+// What closes an inclusion so that the input may end, and what that writes.
+struct Closer {
+  const char* text;
+  const char* write;
+};
+const Closer kClosers[] = {{"*/", ""}, {"\n", "\n"}, {"/", ""}};
+
+const Row& Find(int state, int c) {
+  for (const Row& row : kRows) {
+    if (row.state == state && (row.c == c || row.c == kOther)) return row;
+  }
+  throw std::logic_error("no row");
+}
+
+// What EmitTab writes for a tab at 1-based column `column` with tab_in 8.
+std::string TabText(int64_t column, bool spacing) {
+  int64_t stop = (column + 7) / 8 * 8;
+  if (spacing) return std::string(static_cast<std::size_t>(stop - column + 1), ' ');
+  char text[32];
+  std::snprintf(text, sizeof text, " $>%.1fft ", 3.0 * static_cast<double>(stop / 8));
+  return text;
+}
+
+struct Step {
+  std::string written;
+  int next;
+  const char* warning;
+  bool fails;
+  bool tab;  // EmitTab moved the position to a tab stop
+};
+
+Step Expect(int state, unsigned char c, int64_t column, bool spacing) {
+  const Row& row = Find(state, c);
+  if (row.next == kAsInStart) {
+    Step step = Expect(1, c, column, spacing);
+    step.written = row.write + step.written;
+    return step;
+  }
+  Step step{"", row.next, row.warning, row.fails, false};
+  for (const char* p = row.write; *p != '\0'; ++p) {
+    if (*p == kTab) {
+      step.written += TabText(column, spacing);
+      step.tab = true;
+    } else {
+      step.written += *p;
+    }
+  }
+  if (row.copy) step.written += static_cast<char>(c);
+  return step;
+}
+
+std::string ReportLine(int64_t line, int64_t pos, const char* message) {
+  return "tarvex f " + std::to_string(line) + "," + std::to_string(pos) + ": " + message + "\n";
+}
+
+// Each byte value as the last byte after the prefix of each state (followed
+// only by what closes an inclusion), in both tab modes; the same with a
+// carriage return between all bytes, read one byte per block.
+TEST_P(ScanTableTest, EveryByteInEveryState) {
+  for (int spacing = 1; spacing >= 0; --spacing) {
+    for (int state = 1; state <= 12; ++state) {
+      const StateEntry& entry = kStates[state];
+      for (int b = 0; b < 256; ++b) {
+        if (b == '\r' || b == 26) continue;  // never reach the scanner
+        SCOPED_TRACE(std::string(entry.name) + " byte " + std::to_string(b) +
+                     (spacing ? " spaces" : " operators"));
+        SetDefaults();
+        file_name = "f";
+        tab_by_spacing = spacing;
+        const int64_t column = static_cast<int64_t>(entry.prefix.size()) + 1;
+        Step step = Expect(state, static_cast<unsigned char>(b), column, spacing);
+
+        std::string text = entry.prefix + static_cast<char>(b);
+        std::string expected = entry.written + step.written;
+        std::string reports;
+        int64_t line = b == '\n' ? 2 : 1;
+        int64_t pos = b == '\n' ? 0 : step.tab ? (column + 7) / 8 * 8 : column;
+        if (step.warning != nullptr) reports += ReportLine(line, pos, step.warning);
+        if (!step.fails) {
+          if (IsInclusion(step.next)) {
+            const Closer& closer = kClosers[step.next - 5];
+            text += closer.text;
+            expected += closer.write;
+            if (closer.text[0] == '\n') {
+              ++line;
+              pos = 0;
+            } else {
+              pos += static_cast<int64_t>(std::string_view(closer.text).size());
+            }
+          } else {
+            const EndRow& end = kEnds[step.next];
+            expected += end.write;
+            if (end.warning != nullptr) reports += ReportLine(line, pos, end.warning);
+          }
+        }
+
+        for (const std::string& variant : {text, WithReturns(text)}) {
+          Scanned s = Fresh(variant, variant == text ? kInputBlock : 1);
+          EXPECT_EQ(s.result, step.fails ? 0 : 1);
+          EXPECT_EQ(s.out, expected);
+          EXPECT_EQ(s.err, reports);
+          EXPECT_EQ(s.line_num, line);
+          EXPECT_EQ(s.line_pos, pos);
+        }
+        if (HasFailure()) return;  // one broken row would repeat for every byte
+      }
+    }
+  }
+}
+
+// Scans `text` one byte per block with reports on standard error; for a
+// text that ends the process.
+void ScanToExit(const std::string& text) {
+  static Input input;
+  static Output output;
+  line_num = 1;
+  line_pos = 0;
+  err_fp = &std_err;
+  AttachMemoryInput(input, text, 1);
+  std::string out;
+  AttachMemoryOutput(output, &out);
+  Scan(input, output);
+}
+
+// The input ending in each state: at its true end, cut by a byte 26 with
+// text after it that would be an error if it were read, and with carriage
+// returns around every byte.
+TEST_P(ScanTableTest, EndOfInputInEveryState) {
+  for (int state = 1; state <= 12; ++state) {
+    const StateEntry& entry = kStates[state];
+    const std::string variants[] = {entry.prefix, entry.prefix + "\x1a@ \"/*@",
+                                    WithReturns(entry.prefix) + "\x1a\r@"};
+    const int64_t pos = static_cast<int64_t>(entry.prefix.size());
+    for (const std::string& text : variants) {
+      SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text));
+      if (IsInclusion(state)) {
+        EXPECT_EXIT(ScanToExit(text), testing::ExitedWithCode(1),
+            "^tarvex f 1," + std::to_string(pos) + ": C text ended inside a Kesra inclusion\n$");
+        continue;
+      }
+      for (std::size_t block : {kInputBlock, std::size_t{1}}) {
+        Scanned s = Fresh(text, block);
+        const EndRow& end = kEnds[state];
+        EXPECT_EQ(s.result, 1);
+        EXPECT_EQ(s.out, entry.written + end.write);
+        EXPECT_EQ(s.err, end.warning ? ReportLine(1, pos, end.warning) : "");
+        EXPECT_EQ(s.line_num, 1);
+        EXPECT_EQ(s.line_pos, pos);
+      }
+    }
+  }
+}
+
+// The look-aheads meeting the end, a cut, or carriage returns: what follows
+// "/*", "//" and a newline in a comment decides what is written, however the
+// input is broken into blocks.
+TEST_P(ScanTableTest, LookAheadAtTheEdges) {
+  struct Edge {
+    std::string text;
+    int result;
+    std::string out;
+    std::string err;
+  };
+  const Edge cases[] = {
+      {"/*", 0, "", "tarvex f 1,2: unexpected end-of-file\n"},
+      {"x//", 0, "x", "tarvex f 1,3: unexpected end-of-file\n"},
+      {"x//\x1a\n", 0, "x", "tarvex f 1,3: unexpected end-of-file\n"},
+      {"/*\r\r\r", 0, "", "tarvex f 1,2: unexpected end-of-file\n"},
+      {"/\r*\r@\r*\r\r/", 1, "", ""},
+      {"/\r/\r@\r\r\n", 1, "\n", ""},
+      {"/*\n", 1, "{@C \"/*\"}\n", "tarvex f 2,0: C text ended inside a comment\n"},
+      {"/*\n\x1az", 1, "{@C \"/*\"}\n", "tarvex f 2,0: C text ended inside a comment\n"},
+      {"/*\r\n\rz", 1, "{@C \"/*\"}\n{@C \"z\"}\n",
+       "tarvex f 2,1: C text ended inside a comment\n"},
+      {"/*x*\n", 1, "{@C \"/*x*\"}\n{@C \"\"}\n", "tarvex f 2,0: C text ended inside a comment\n"},
+      {"a/\r@", 0, "a/", "tarvex f 1,3: @ character in C program text\n"},
+  };
+  for (const Edge& c : cases) {
+    for (std::size_t block : {kInputBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      SCOPED_TRACE(testing::PrintToString(c.text) + " block " + std::to_string(block));
+      Scanned s = Fresh(c.text, block);
+      EXPECT_EQ(s.result, c.result);
+      EXPECT_EQ(s.out, c.out);
+      EXPECT_EQ(s.err, c.err);
+    }
+  }
+}
+
+// Positions past 2^31 and 2^32 columns and lines, set through the run
+// state: the tab stops, the tab-stop operator and the report prefix carry
+// the exact values.
+TEST_P(ScanTableTest, PositionsBeyond32Bits) {
+  struct Far {
+    const char* id;
+    int64_t line;
+    int64_t pos;
+    int32_t tab_in;
+    int spacing;
+    float tab_out;
+    char unit;
+    std::string text;
+    int result;
+    std::string out;
+    std::string err;
+    int64_t end_line;
+    int64_t end_pos;
+  };
+  const int64_t k31 = int64_t{1} << 31;
+  const int64_t k32 = int64_t{1} << 32;
+  const Far cases[] = {
+      {"near_2^31", k31 + 5, k31 - 5, 8, 1, 3.0f, 'f', "x\t\"\t\"\n\ty", 1,
+       "x    {@S \"\\\\t\"}\n        y",
+       "tarvex f 2147483653,2147483650: replaced tab character in string by \\t\n", k31 + 6, 9},
+      // 3 * 2^32 / 8 stops of 2.5c each is 4026531840c, exact in single precision.
+      {"past_2^32_operator", 5 * k32 + 7, 3 * k32 - 2, 8, 0, 2.5f, 'c', "\t@", 0,
+       " $>4026531840.0ct ", "tarvex f 21474836487,12884901889: @ character in C program text\n",
+       5 * k32 + 7, 3 * k32 + 1},
+      // The widest interval: the stop is past 2^32 and the gap near 2^31.
+      {"widest_interval", k31, INT32_MAX, INT32_MAX, 0, 3.0f, 'f', "\t/* x", 1,
+       " $>6.0ft {@C \"/* x\"}\n", "tarvex f 2147483648,4294967298: C text ended inside a comment\n",
+       k31, 2 * int64_t{INT32_MAX} + 4},
+      {"spaces_past_2^32", 1, k32 + 2, 8, 1, 3.0f, 'f', "\tx", 1, "      x", "", 1, k32 + 9},
+      {"widest_interval_spaces", 1, 3 * int64_t{INT32_MAX} - 3, INT32_MAX, 1, 3.0f, 'f', "\t", 1, "   ", "", 1,
+       3 * int64_t{INT32_MAX}},
+  };
+  for (const Far& c : cases) {
+    SCOPED_TRACE(c.id);
+    SetDefaults();
+    file_name = "f";
+    line_num = c.line;
+    line_pos = c.pos;
+    tab_in = c.tab_in;
+    tab_by_spacing = c.spacing;
+    tab_out = c.tab_out;
+    tab_unit = c.unit;
+    Scanned s = ScanFrom(c.text);
+    EXPECT_EQ(s.result, c.result);
+    EXPECT_EQ(s.out, c.out);
+    EXPECT_EQ(s.err, c.err);
+    EXPECT_EQ(s.line_num, c.end_line);
+    EXPECT_EQ(s.line_pos, c.end_pos);
   }
 }
 
