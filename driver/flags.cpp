@@ -136,12 +136,8 @@ void FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
     line_option = TakeValue(argc, argv, i);
     if (line_option == nullptr) Fatal("usage: -v<vsize>");
     break;
-  case 't':
-    TabInFlag(arg);
-    break;
-  case 'T':
-    TabOutFlag(arg);
-    break;
+  case 't': TabInFlag(arg); break;
+  case 'T': TabOutFlag(arg); break;
   case 'n':
     if (raw_mode) Fatal("-n illegal with -r option");
     headers_option = 0;
@@ -154,7 +150,6 @@ void FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
     if (raw_mode) Fatal("-u illegal with -r option");
     Report("usage: tarvex C-files   or   tarvex -r Kesra-files");
     Exit(0);
-  default:
-    Fatal("unknown command line flag %s", arg);
+  default: Fatal("unknown command line flag %s", arg);
   }
 }

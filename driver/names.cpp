@@ -74,7 +74,9 @@ void NoteExisting(const char* name, Role role, const struct stat& st) {
 FileKey NewFile(const char* name) {
   std::string path = name;
   std::string::size_type slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
   std::string entry = slash == std::string::npos ? path : path.substr(slash + 1);
   struct stat st;
   if (entry.empty() || stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||

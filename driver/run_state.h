@@ -15,16 +15,16 @@ extern int64_t line_pos;       // columns consumed on the current line
 extern Output* err_fp;         // where diagnostics go
 
 // Settings, written only by the argument walk.
-extern int headers_option;        // 1: each file gets a heading
-extern int style_option;          // 0 none chosen, 1 fixed, 2 varying, 3 symbol
-extern const char* font_option;   // option texts point into argv; nullptr: absent
+extern int headers_option;       // 1: each file gets a heading
+extern int style_option;         // 0 none chosen, 1 fixed, 2 varying, 3 symbol
+extern const char* font_option;  // option texts point into argv; nullptr: absent
 extern const char* size_option;
 extern const char* line_option;
 extern const char* tabin_option;
 extern const char* tabout_option;
-extern int tab_by_spacing;        // 1: tabs become spaces; 0: tab-stop operators
-extern int32_t tab_in;            // input tab interval, always > 0
-extern float tab_out;             // output tab interval, in unit tab_unit
+extern int tab_by_spacing;  // 1: tabs become spaces; 0: tab-stop operators
+extern int32_t tab_in;      // input tab interval, always > 0
+extern float tab_out;       // output tab interval, in unit tab_unit
 extern char tab_unit;
 
 // The standard streams, and the output opened by -o (nullptr until then).

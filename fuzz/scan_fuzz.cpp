@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "driver/run_state.h"
-#include "stream/text_stream.h"
 #include "scan/scan.h"
+#include "stream/text_stream.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -78,8 +78,8 @@ Scanned ScanOnce(std::string_view text, std::size_t block_size, int64_t line, in
 }
 
 bool Same(const Scanned& a, const Scanned& b) {
-  return a.result == b.result && a.line_num == b.line_num && a.line_pos == b.line_pos && a.out == b.out &&
-         a.err == b.err;
+  return a.result == b.result && a.line_num == b.line_num && a.line_pos == b.line_pos &&
+         a.out == b.out && a.err == b.err;
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t third_block = 2 + (data[3] >> 1);
   // An input that would end inside a markup inclusion ends the process; close
   // the inclusion where the scanner's text ends, before any byte 26.
-  const std::string raw = WithInclusionClosed(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
+  const std::string raw =
+      WithInclusionClosed(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
   const std::string text = Clean(raw);
 
   for (int spacing = 1; spacing >= 0; --spacing) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+// clang-format off
 enum class State {  // ORDER STATES
   START = 1,       // ordinary C text
   SLASH,           // a "/" read in C text, not yet written
@@ -33,6 +34,7 @@ enum class State {  // ORDER STATES
   CHAR_LIT,        // a character object is open
   CHAR_ESCAPE,     // after a backslash in a character literal
 };
+// clang-format on
 constexpr int kStates = 12;
 
 // Counts c, just taken from the input, toward the position. Every character
@@ -75,6 +77,7 @@ constexpr void CommentTab(Io& io) {
 // `io`, may look at or take the next character through it, and moves `state`
 // on. Returns false when Scan must return 0. `io` is the streams (Scan), a
 // block of the input (the walks), or a recorder (the compile-time reading).
+// clang-format off
 template <class Io>
 [[gnu::always_inline]] constexpr bool Act(State& state, int c, Io& io) {
   switch (state) {
@@ -232,16 +235,14 @@ template <class Io>
   }
   return true;
 }
+// clang-format on
 
 // Writes what the input's end leaves open and reports it. Returns the result
 // of the scan.
 int FinishAtEnd(State state, Output& out) {
   switch (state) {  // ORDER STATES
-  case State::START:
-    return 1;
-  case State::SLASH:
-    PutString(out, "/\n");
-    return 1;
+  case State::START: return 1;
+  case State::SLASH: PutString(out, "/\n"); return 1;
   case State::COMMENT:
   case State::LINE_COMMENT:
   case State::COMMENT_STAR:
@@ -250,8 +251,7 @@ int FinishAtEnd(State state, Output& out) {
     return 1;
   case State::INCLUSION:
   case State::LINE_INCLUSION:
-  case State::INCLUSION_STAR:
-    Fatal("C text ended inside a Kesra inclusion");
+  case State::INCLUSION_STAR: Fatal("C text ended inside a Kesra inclusion");
   case State::STRING_LIT:
   case State::STRING_ESCAPE:
     PutString(out, "\"}\n");
@@ -272,8 +272,8 @@ int FinishAtEnd(State state, Output& out) {
 // Stands in for the streams while Act runs at compile time, noting what the
 // row does.
 struct Recorder {
-  int c;       // the character acted on
-  int peeked;  // what a look-ahead sees
+  int c;                       // the character acted on
+  int peeked;                  // what a look-ahead sees
   bool acted = false;          // the row did more than copy c
   int copies = 0;              // times the row copied c
   std::ptrdiff_t written = 0;  // bytes stored past out.next, a tab counting as its store
@@ -322,11 +322,14 @@ constexpr bool ActsOn(State state, int b) {
 // Calls f(std::integral_constant<State, S>{}) for every state S. The facts
 // below are found state by state, each in a constant evaluation of its own,
 // so that no one evaluation runs the rows too often for a compiler's limit.
+template <class F, int... I>
+constexpr void ForEachStateOf(F f, std::integer_sequence<int, I...>) {
+  (f(std::integral_constant<State, static_cast<State>(I + 1)>{}), ...);
+}
+
 template <class F>
 constexpr void ForEachState(F f) {
-  [&]<int... I>(std::integer_sequence<int, I...>) {
-    (f(std::integral_constant<State, static_cast<State>(I + 1)>{}), ...);
-  }(std::make_integer_sequence<int, kStates>{});
+  ForEachStateOf(f, std::make_integer_sequence<int, kStates>{});
 }
 
 template <State S>
@@ -363,7 +366,8 @@ struct WalkSet {
     table['\n'] = true;
     return table;
   }();
-  static constexpr std::size_t kCount = static_cast<std::size_t>(std::count(kTable.begin(), kTable.end(), true));
+  static constexpr std::size_t kCount =
+      static_cast<std::size_t>(std::count(kTable.begin(), kTable.end(), true));
   static constexpr std::array<unsigned char, kCount> kBytes = [] {
     std::array<unsigned char, kCount> bytes{};
     std::size_t n = 0;
@@ -403,7 +407,8 @@ constexpr std::array<State, 256> kSettlesInFrom = [] {
   for (int b = 0; b < 256; ++b) {
     Trial t = Try(S, b, 'x');
     const int next = static_cast<int>(t.next);
-    bool plain = !t.io.acted && t.io.copies == 1 && t.going && kCopiesRuns[next] && !kActsOn[next][b];
+    bool plain =
+        !t.io.acted && t.io.copies == 1 && t.going && kCopiesRuns[next] && !kActsOn[next][b];
     if (!kCopiesRuns[static_cast<int>(S)] && plain && b != '\n') settles[b] = t.next;
   }
   return settles;
@@ -411,7 +416,8 @@ constexpr std::array<State, 256> kSettlesInFrom = [] {
 
 constexpr std::array<std::array<State, 256>, kStates + 1> kSettlesIn = [] {
   std::array<std::array<State, 256>, kStates + 1> settles{};
-  ForEachState([&settles](auto s) { settles[static_cast<int>(s.value)] = kSettlesInFrom<s.value>; });
+  ForEachState(
+      [&settles](auto s) { settles[static_cast<int>(s.value)] = kSettlesInFrom<s.value>; });
   return settles;
 }();
 
@@ -432,7 +438,8 @@ constexpr std::ptrdiff_t kLongestRowIn = [] {
 constexpr std::ptrdiff_t LongestRow(bool copies_runs) {
   std::ptrdiff_t longest = 0;
   ForEachState([&longest, copies_runs](auto s) {
-    if (kCopiesRuns[static_cast<int>(s.value)] == copies_runs) longest = std::max(longest, kLongestRowIn<s.value>);
+    if (kCopiesRuns[static_cast<int>(s.value)] == copies_runs)
+      longest = std::max(longest, kLongestRowIn<s.value>);
   });
   return longest;
 }
@@ -717,7 +724,9 @@ using Vec = Sse2;
 struct Avx2 {
   using V = __m256i;
   static constexpr int kWidth = 32;
-  static V Load(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+  static V Load(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+  }
   static void Store(char* p, V x) { _mm256_storeu_si256(reinterpret_cast<V*>(p), x); }
   static V Splat(char c) { return _mm256_set1_epi8(c); }
   static V Eq(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
@@ -753,8 +762,7 @@ bool HasWalk(ScanWalk walk) {
 #else
     return false;
 #endif
-  case ScanWalk::BYTES:
-    return true;
+  case ScanWalk::BYTES: return true;
   }
   return false;
 }

@@ -25,8 +25,8 @@ struct Input {
   Input(const Input&) = delete;  // a copy would read the same block twice
   Input& operator=(const Input&) = delete;
 
-  int fd = -1;                        // -1: read from `memory`
-  std::string_view memory;            // unread part of a memory input
+  int fd = -1;                           // -1: read from `memory`
+  std::string_view memory;               // unread part of a memory input
   std::size_t block_size = kInputBlock;  // tests shrink it to move block edges
   const unsigned char* next = nullptr;   // unread bytes of the current block
   const unsigned char* end = nullptr;
@@ -42,9 +42,9 @@ struct Output {
   Output(const Output&) = delete;  // a copy would write the same bytes twice
   Output& operator=(const Output&) = delete;
 
-  int fd = -1;                      // -1: append to `*memory`
+  int fd = -1;  // -1: append to `*memory`
   std::string* memory = nullptr;
-  bool failed = false;              // a write has failed; later data is dropped
+  bool failed = false;  // a write has failed; later data is dropped
   // Called once, when the first write fails; may end the process.
   void (*on_write_failure)(Output&) = nullptr;
   char* next = buffer;

@@ -82,11 +82,12 @@ struct Look {
   std::string tabout = "8s";
 };
 
-const Look kVarying{.style = "varying", .font = "Times", .face = "Slope", .size = "10p",
-                    .tabout = "3f"};
-const Look kSymbol{.style = "symbol", .font = "Times", .face = "Slope", .size = "10p",
-                   .tabout = "3f"};
+const Look kVarying{
+    .style = "varying", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
+const Look kSymbol{
+    .style = "symbol", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
 
+// clang-format off
 std::string Prologue(const Look& look = {}) {
   return "@SysInclude { cdoc }\n"
          "@Use { @CP\n"
@@ -104,6 +105,7 @@ std::string Prologue(const Look& look = {}) {
          "//\n"
          "@Text @Begin\n\n";
 }
+// clang-format on
 
 std::string Heading(const std::string& name) {
   return "{ Times Bold \"+3p\" } @Font \"" + name + "\"\n@DP\n";
@@ -146,6 +148,7 @@ const std::string kUsage = "usage: tarvex C-files   or   tarvex -r Kesra-files";
 // Document mode: the prologue, headings, page breaks and closing line, and
 // how the flags before each file shape them.
 TEST(CliTest, Document) {
+  // clang-format off
   const std::vector<Case> cases = {
       {"no_arguments", {}, {}, "", "", 0},
       {"one_file", {{"s.c", kSmall}}, {"s.c"},
@@ -250,6 +253,7 @@ TEST(CliTest, Document) {
       {"u_after_file_no_closing", {kA, kB}, {"a.c", "-u", "b.c"},
        Prologue() + Heading("a.c") + "int a;\n", "tarvex a.c 2,0: " + kUsage + "\n", 0},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
@@ -257,6 +261,7 @@ TEST(CliTest, Document) {
 // input, the messages, and what stays in the output.
 TEST(CliTest, DocumentErrors) {
   const std::string a_done = Prologue() + Heading("a.c") + "int a;\n";
+  // clang-format off
   const std::vector<Case> cases = {
       {"unknown_flag_first", {kA}, {"-x", "a.c"}, "",
        "tarvex: unknown command line flag -x\n", 1},
@@ -296,11 +301,13 @@ TEST(CliTest, DocumentErrors) {
       {"e_failure_reported_to_earlier_e", {}, {"-e", "log", "-e", "nodir/log"}, "", "", 1,
        {{"log", "tarvex: cannot open error file nodir/log\n"}}},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 // Refusals of the formatting and information flags.
 TEST(CliTest, FlagErrors) {
+  // clang-format off
   const std::vector<Case> cases = {
       {"p_before_flag", {kA}, {"-p", "-n", "a.c"}, "", "tarvex: usage: -p<printstyle>\n", 1},
       {"p_last", {}, {"-p"}, "", "tarvex: usage: -p<printstyle>\n", 1},
@@ -343,12 +350,14 @@ TEST(CliTest, FlagErrors) {
       {"t_after_file", {kA}, {"a.c", "-t0"}, Prologue() + Heading("a.c") + "int a;\n",
        "tarvex a.c 2,0: -t: tab interval must be greater than 0\n\n", 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 // Raw mode: one -i converted into one -o as a bare fragment.
 TEST(CliTest, Raw) {
   const File small{"s.c", kSmall};
+  // clang-format off
   const std::vector<Case> cases = {
       {"converts", {small}, {"-r", "-i", "s.c", "-o", "s.out"}, "", "", 0,
        {{"s.out", kSmallSpaces}}},
@@ -393,6 +402,7 @@ TEST(CliTest, Raw) {
       {"n_after_input", {kA}, {"-r", "-i", "a.c", "-n"}, "",
        "tarvex a.c 1,0: -n illegal with -r option\n", 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
@@ -406,6 +416,7 @@ TEST(CliTest, Streams) {
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
 
+  // clang-format off
   const std::vector<Case> cases = {
       {"stdout_full", {kA}, {"a.c"}, "", "tarvex a.c 2,0: cannot write standard output\n", 1, {},
        {.stdout_to = "/dev/full"}},
@@ -442,6 +453,7 @@ TEST(CliTest, Streams) {
        Prologue() + Heading(long_name) + "int a;\n",
        "tarvex " + long_name + " 2,0: cannot open input file " + long_missing + "\n", 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
@@ -458,6 +470,7 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const File both{"both.k", "old text\n"};
 
+  // clang-format off
   const std::vector<Case> cases = {
       {"o_before_input", {kA}, {"-o", "a.c", "a.c"}, "", o_is_a, 1},
       {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, "", o_is_a, 1},
@@ -507,6 +520,7 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
        "tarvex b.c 2,0: input file a.c is the output file\n", 1,
        {{"a.c", "int a;\n" + Prologue() + Heading("b.c") + "int b;\n"}}, {.stdout_to = "a.c"}},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 

@@ -1,11 +1,9 @@
-// Faults: writes and reads that fail part way, limits on open files and file
-// size.
+// The built program under faults of its surroundings: writes and reads that
+// fail part way, closed standard streams, limits on open files and file size.
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,18 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
-#include "stream/text_stream.h"
-#include "scan/scan.h"
 #include "tests/program_harness.h"
-#include "tests/scan_harness.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// ---------------------------------------------------------------------------
-// The built program under faults of its surroundings.
 
 // About 300 KiB of text that converts to more than two output blocks.
 std::string LargeText() {
@@ -64,6 +53,7 @@ TEST(FaultTest, WriteFailsPartWay) {
     RunOptions options;
     std::string report;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       // The missing file would be reported if the run went on past the failure.
       {"stdout_full", {"large.c", "missing.c"}, {.stdout_to = "/dev/full"},
@@ -81,6 +71,7 @@ TEST(FaultTest, WriteFailsPartWay) {
       {"stdout_closed_pipe_sigpipe_ignored", {"large.c", "missing.c"},
        {.stdout_to = kClosedPipe, .ignore_sigpipe = true}, "cannot write standard output\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     RunResult result = sandbox.Run(c.args, c.options);
@@ -150,8 +141,8 @@ TEST(FaultTest, ReadFails) {
   Sandbox sandbox;
   // Reading this file from its start fails: nothing is mapped at address 0.
   const std::string name = "/proc/self/mem";
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {name}, {"-r", "-i", name, "-o", "out"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{name}, {"-r", "-i", name, "-o", "out"}}) {
     SCOPED_TRACE(args[0]);
     RunResult result = sandbox.Run(args, {.stdout_to = "/dev/null"});
     EXPECT_EQ(result.status, 1);

@@ -8,6 +8,7 @@
 namespace {
 
 TEST(ReadIntegerTest, Table) {
+  // clang-format off
   struct {
     const char* text;
     bool ok;
@@ -28,6 +29,7 @@ TEST(ReadIntegerTest, Table) {
       {"-2147483648", true, INT32_MIN},
       {"-2147483649", false, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     int32_t value = 0;
@@ -39,6 +41,7 @@ TEST(ReadIntegerTest, Table) {
 }
 
 TEST(ReadNumberAndUnitTest, Table) {
+  // clang-format off
   struct {
     const char* text;
     bool ok;
@@ -66,6 +69,7 @@ TEST(ReadNumberAndUnitTest, Table) {
       {"inff", false, 0, 0},
       {"-infc", false, 0, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     float value = 0;

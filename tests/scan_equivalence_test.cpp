@@ -25,9 +25,11 @@ Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
 // between them, ending so that no markup inclusion is left open at the end
 // (that ends the process), even where a byte 26 cuts it.
 std::string Generate(std::mt19937& rng, std::size_t length) {
+  // clang-format off
   static const std::string pieces[] = {
       "/*", "*/", "//", "/*@", "//@", "**/", "\r\n", "int main(void) ", "abcdefghijklmnopq",
   };
+  // clang-format on
   const std::string_view acted = ActedOnBytes();  // every byte some row acts on
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;

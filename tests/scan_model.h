@@ -88,8 +88,12 @@ inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t i
       if (c == '\t') tab_stop();
       if (c == '\n') s = 1;
       break;
-    case 5: if (c == '*') s = 7; break;
-    case 6: if (c == '\n') s = 1; break;
+    case 5:
+      if (c == '*') s = 7;
+      break;
+    case 6:
+      if (c == '\n') s = 1;
+      break;
     case 7: s = c == '/' ? 1 : c == '*' ? 7 : 5; break;
     case 8:
       if (c == '\t') tab_stop();
@@ -132,8 +136,8 @@ inline std::string PlainTab(int64_t pos, bool spacing, int64_t interval, float w
   }
   pos += (interval - pos % interval) % interval;
   char op[96];
-  std::snprintf(op, sizeof op, " $>%.1f%ct ", static_cast<double>(width * static_cast<float>(pos / interval)),
-                unit);
+  std::snprintf(op, sizeof op, " $>%.1f%ct ",
+                static_cast<double>(width * static_cast<float>(pos / interval)), unit);
   return op;
 }
 

@@ -44,7 +44,9 @@ void CheckCases(const Case* cases, std::size_t count) {
   }
 }
 
-std::string WalkParamName(const ::testing::TestParamInfo<ScanWalk>& walk) { return NameOf(walk.param); }
+std::string WalkParamName(const ::testing::TestParamInfo<ScanWalk>& walk) {
+  return NameOf(walk.param);
+}
 
 // Each test runs once per walk, named after it; a walk the processor lacks is skipped.
 class ScanTest : public ::testing::TestWithParam<ScanWalk> {
@@ -86,6 +88,7 @@ TEST_P(ScanTest, WholeFileWithTabOperators) {
 }
 
 TEST_P(ScanTest, CText) {
+  // clang-format off
   const Case cases[] = {
       {"empty", "", ""},
       {"escapes", "#{}\\x", "$$${$}\"\\\\\"x"},
@@ -99,10 +102,12 @@ TEST_P(ScanTest, CText) {
       {"at_after_slash", "a/@", "a/", "tarvex t.c 1,3: @ character in C program text\n", 0},
       {"bytes_copied", std::string_view("\0\x7f\x80\xff", 4), std::string_view("\0\x7f\x80\xff", 4)},
   };
+  // clang-format on
   CheckCases(cases, std::size(cases));
 }
 
 TEST_P(ScanTest, Comments) {
+  // clang-format off
   const Case cases[] = {
       {"empty_block", "/**/", "{@C \"/**/\"}"},
       {"three_stars", "/***/", "{@C \"/***/\"}"},
@@ -118,10 +123,12 @@ TEST_P(ScanTest, Comments) {
       {"star_slash_in_line_comment", "// */\n", "{@C \"// */\"}\n"},
       {"at_after_opening_line", "// @x\n", "{@C \"// @x\"}\n"},
   };
+  // clang-format on
   CheckCases(cases, std::size(cases));
 }
 
 TEST_P(ScanTest, MarkupInclusions) {
+  // clang-format off
   const Case cases[] = {
       {"block", "/*@ @Foo { x } */", " @Foo { x } "},
       {"line", "//@ @NP\nx", " @NP\nx"},
@@ -130,10 +137,12 @@ TEST_P(ScanTest, MarkupInclusions) {
       {"untouched", "/*@\t\"\\{#@\n*/y", "\t\"\\{#@\ny"},
       {"line_untouched", "//@\t*/\\{\n", "\t*/\\{\n"},
   };
+  // clang-format on
   CheckCases(cases, std::size(cases));
 }
 
 TEST_P(ScanTest, Literals) {
+  // clang-format off
   const Case cases[] = {
       {"string", "\"a{#}@'\"", "{@S \"a{#}@'\"}"},
       {"string_escaped_quote", "\"a\\\"b\"", "{@S \"a\\\\\\\"b\"}"},
@@ -156,10 +165,12 @@ TEST_P(ScanTest, Literals) {
        "tarvex t.c 2,0: unterminated C character constant\n"},
       {"form_feed_inside", "\"\f\"/*\f*/", "{@S \"\f\"}{@C \"/*\f*/\"}"},
   };
+  // clang-format on
   CheckCases(cases, std::size(cases));
 }
 
 TEST_P(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
+  // clang-format off
   const Case cases[] = {
       {"crlf", "a\r\nb\r\n", "a\nb\n"},
       {"cr_between_slash_star", "/\r*x*/", "{@C \"/*x*/\"}"},
@@ -167,6 +178,7 @@ TEST_P(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
       {"byte_26_ends", "a\x1a@b", "a"},
       {"byte_26_in_comment", "/* x\x1a */", "{@C \"/* x\"}\n", "tarvex t.c 1,4: C text ended inside a comment\n"},
   };
+  // clang-format on
   CheckCases(cases, std::size(cases));
 }
 
@@ -185,6 +197,7 @@ TEST_P(ScanTest, Position) {
 }
 
 TEST_P(ScanTest, TabsAsSpacesReachTheNextStop) {
+  // clang-format off
   struct {
     int32_t tab_in;
     std::string_view in, out;
@@ -195,6 +208,7 @@ TEST_P(ScanTest, TabsAsSpacesReachTheNextStop) {
       {4, "\t\tx", "        x"},
       {1, "a\tb", "a b"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     tab_in = c.tab_in;
@@ -203,6 +217,7 @@ TEST_P(ScanTest, TabsAsSpacesReachTheNextStop) {
 }
 
 TEST_P(ScanTest, TabOperatorsNameTheStopReached) {
+  // clang-format off
   struct {
     int32_t tab_in;
     float tab_out;
@@ -217,6 +232,7 @@ TEST_P(ScanTest, TabOperatorsNameTheStopReached) {
       {1, 0.25f, 'i', "\t", " $>0.2it "},  // an exact half goes to the even digit
       {1, 0.75f, 'i', "\t", " $>0.8it "},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     tab_by_spacing = 0;
@@ -229,8 +245,7 @@ TEST_P(ScanTest, TabOperatorsNameTheStopReached) {
 
 // A block edge may fall anywhere, look-ahead included.
 TEST_P(ScanTest, BlockEdgesChangeNothing) {
-  const std::string text =
-      "a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n";
+  const std::string text = "a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n";
   Scanned whole = ScanText(text);
   for (std::size_t block : {1, 2, 3, 5}) {
     SCOPED_TRACE(block);
@@ -284,14 +299,17 @@ TEST(EmitTabTest, MatchesThePlainReading) {
       tab_out = widths[rng() % std::size(widths)];
       tab_unit = "cipmfsv"[rng() % 7];
     }
-    const int64_t stop = rng() % 4 == 0 ? static_cast<int64_t>(rng() % ((uint64_t{1} << 62) / tab_in)) : rng() % 80;
-    const int64_t pos = 1 + stop * tab_in + static_cast<int64_t>(rng() % static_cast<uint32_t>(tab_in));
+    const int64_t stop =
+        rng() % 4 == 0 ? static_cast<int64_t>(rng() % ((uint64_t{1} << 62) / tab_in)) : rng() % 80;
+    const int64_t pos =
+        1 + stop * tab_in + static_cast<int64_t>(rng() % static_cast<uint32_t>(tab_in));
     line_pos = pos;
     out.clear();
     EmitTab(o);
     Flush(o);
-    SCOPED_TRACE(testing::Message() << "pos " << pos << " tab_in " << tab_in << " tab_out " << tab_out
-                                    << " unit " << tab_unit << " spacing " << tab_by_spacing);
+    SCOPED_TRACE(testing::Message()
+                 << "pos " << pos << " tab_in " << tab_in << " tab_out " << tab_out << " unit "
+                 << tab_unit << " spacing " << tab_by_spacing);
     ASSERT_EQ(out, PlainTab(pos, tab_by_spacing, tab_in, tab_out, tab_unit));
     ASSERT_EQ(line_pos, (pos + tab_in - 1) / tab_in * tab_in);
   }
@@ -338,6 +356,7 @@ struct StateEntry {
   std::string written;
 };
 
+// clang-format off
 const StateEntry kStates[] = {
     {},  // states count from 1
     {"START", "", ""},
@@ -353,6 +372,7 @@ const StateEntry kStates[] = {
     {"CHAR_LIT", "'", "{@L \""},
     {"CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
 };
+// clang-format on
 
 constexpr int kOther = -1;      // the row for every character not listed before it
 constexpr int kAsInStart = -1;  // next state: the character is processed again in START
@@ -370,6 +390,7 @@ struct Row {
   bool fails = false;  // Scan returns 0 with `warning` as its report
 };
 
+// clang-format off
 const Row kRows[] = {
     {1, '\f', "\n@NP\n", false, 1},
     {1, '\t', "\x01", false, 1},
@@ -442,6 +463,7 @@ const Row kRows[] = {
     {12, '\n', "\"}\n", false, 1, "unterminated C character constant"},
     {12, kOther, "", true, 11},
 };
+// clang-format on
 
 // What the end of the input writes and reports in each state; the
 // inclusions (5 to 7) end the process instead.
@@ -450,6 +472,7 @@ struct EndRow {
   const char* warning;
 };
 
+// clang-format off
 const EndRow kEnds[] = {
     {},
     {"", nullptr},
@@ -465,6 +488,7 @@ const EndRow kEnds[] = {
     {"\"}\n", "C text ended inside a character literal"},
     {"\"}\n", "C text ended inside a character literal"},
 };
+// clang-format on
 
 bool IsInclusion(int state) { return state >= 5 && state <= 7; }
 
@@ -604,7 +628,8 @@ TEST_P(ScanTableTest, EndOfInputInEveryState) {
     for (const std::string& text : variants) {
       SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text));
       if (IsInclusion(state)) {
-        EXPECT_EXIT(ScanToExit(text), testing::ExitedWithCode(1),
+        EXPECT_EXIT(
+            ScanToExit(text), testing::ExitedWithCode(1),
             "^tarvex f 1," + std::to_string(pos) + ": C text ended inside a Kesra inclusion\n$");
         continue;
       }
@@ -631,6 +656,7 @@ TEST_P(ScanTableTest, LookAheadAtTheEdges) {
     std::string out;
     std::string err;
   };
+  // clang-format off
   const Edge cases[] = {
       {"/*", 0, "", "tarvex f 1,2: unexpected end-of-file\n"},
       {"x//", 0, "x", "tarvex f 1,3: unexpected end-of-file\n"},
@@ -645,6 +671,7 @@ TEST_P(ScanTableTest, LookAheadAtTheEdges) {
       {"/*x*\n", 1, "{@C \"/*x*\"}\n{@C \"\"}\n", "tarvex f 2,0: C text ended inside a comment\n"},
       {"a/\r@", 0, "a/", "tarvex f 1,3: @ character in C program text\n"},
   };
+  // clang-format on
   for (const Edge& c : cases) {
     for (std::size_t block : {kInputBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
       SCOPED_TRACE(testing::PrintToString(c.text) + " block " + std::to_string(block));
@@ -677,6 +704,7 @@ TEST_P(ScanTableTest, PositionsBeyond32Bits) {
   };
   const int64_t k31 = int64_t{1} << 31;
   const int64_t k32 = int64_t{1} << 32;
+  // clang-format off
   const Far cases[] = {
       {"near_2^31", k31 + 5, k31 - 5, 8, 1, 3.0f, 'f', "x\t\"\t\"\n\ty", 1,
        "x    {@S \"\\\\t\"}\n        y",
@@ -693,6 +721,7 @@ TEST_P(ScanTableTest, PositionsBeyond32Bits) {
       {"widest_interval_spaces", 1, 3 * int64_t{INT32_MAX} - 3, INT32_MAX, 1, 3.0f, 'f', "\t", 1, "   ", "", 1,
        3 * int64_t{INT32_MAX}},
   };
+  // clang-format on
   for (const Far& c : cases) {
     SCOPED_TRACE(c.id);
     SetDefaults();
