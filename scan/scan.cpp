@@ -793,7 +793,6 @@ ConvertRunFunction ConvertRunOf(ScanWalk walk) {
 bool ConvertRunFirst(State& state, Input& in, Output& out);
 
 // The walk Scan takes, chosen at the first scan: the processor is asked once.
-ScanWalk walk_in_use = ScanWalk::BYTES;
 ConvertRunFunction convert_run = ConvertRunFirst;
 
 bool ConvertRunFirst(State& state, Input& in, Output& out) {
@@ -826,14 +825,8 @@ bool CanUseWalk(ScanWalk walk) { return HasWalk(walk); }
 
 bool UseWalk(ScanWalk walk) {
   if (!HasWalk(walk)) return false;
-  walk_in_use = walk;
   convert_run = ConvertRunOf(walk);
   return true;
-}
-
-ScanWalk CurrentWalk() {
-  if (convert_run == ConvertRunFirst) UseWalk(FastestWalk());
-  return walk_in_use;
 }
 
 std::string_view ActedOnBytes() { return {kActedOn.first.data(), kActedOn.second}; }

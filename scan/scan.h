@@ -32,9 +32,6 @@ bool CanUseWalk(ScanWalk walk);
 // it cannot.
 bool UseWalk(ScanWalk walk);
 
-// The walk Scan takes now.
-ScanWalk CurrentWalk();
-
 // Every byte that some state acts on rather than copies, in increasing
 // order, found from the state tables themselves: for tests and fuzzing that
 // must reach every row.

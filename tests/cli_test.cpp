@@ -495,6 +495,8 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
+      // The look at the names goes on past an input that an earlier -e creates.
+      {"look_passes_input_made_by_e", {kA}, {"-e", "n.c", "n.c", "-o", "a.c", "a.c"}, "", o_is_a, 1},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 

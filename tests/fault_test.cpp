@@ -15,10 +15,10 @@
 
 namespace {
 
-// About 300 KiB of text that converts to more than two output blocks.
+// About 1 MiB of text that converts to many output blocks.
 std::string LargeText() {
   std::string text;
-  while (text.size() < 300 * 1024) text += "int value = 42; /* a comment */ char c = 'x';\n";
+  while (text.size() < 1024 * 1024) text += "int value = 42; /* a comment */ char c = 'x';\n";
   return text;
 }
 
@@ -42,6 +42,8 @@ long ReportedLine(const std::string& report, const std::string& name) {
 // one report, status 1, and neither the rest of the input nor any later file
 // is read (the report's position lies inside the large file).
 TEST(FaultTest, WriteFailsPartWay) {
+  // Below the document's size, and above what a coverage build's profile files need.
+  const rlim_t kFileSizeLimit = 512 * 1024;
   Sandbox sandbox;
   const std::string text = LargeText();
   const long lines = static_cast<long>(Count(text, "\n"));
@@ -62,12 +64,12 @@ TEST(FaultTest, WriteFailsPartWay) {
        "cannot write output file /dev/full\n"},
       {"raw_o_full", {"-r", "-i", "large.c", "-o", "/dev/full"}, {},
        "cannot write output file /dev/full\n"},
-      {"o_past_file_size_limit", {"-o", "out", "large.c", "missing.c"}, {.file_size = 100000},
+      {"o_past_file_size_limit", {"-o", "out", "large.c", "missing.c"}, {.file_size = kFileSizeLimit},
        "cannot write output file out\n"},
-      {"raw_o_past_file_size_limit", {"-r", "-i", "large.c", "-o", "out"}, {.file_size = 100000},
+      {"raw_o_past_file_size_limit", {"-r", "-i", "large.c", "-o", "out"}, {.file_size = kFileSizeLimit},
        "cannot write output file out\n"},
       {"stdout_past_file_size_limit", {"large.c", "missing.c"},
-       {.stdout_to = "out", .file_size = 100000}, "cannot write standard output\n"},
+       {.stdout_to = "out", .file_size = kFileSizeLimit}, "cannot write standard output\n"},
       {"stdout_closed_pipe_sigpipe_ignored", {"large.c", "missing.c"},
        {.stdout_to = kClosedPipe, .ignore_sigpipe = true}, "cannot write standard output\n"},
   };
