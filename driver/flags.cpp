@@ -1,6 +1,7 @@
 // The value rule, and the flags that choose the look of the document or ask for information.
 #include "driver/flags.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,20 @@
 #include <string_view>
 
 #include "driver/run_state.h"
+
+WalkStop Stop(const char* format, ...) {
+  WalkStop stop;
+  stop.stops = true;
+  va_list args;
+  va_start(args, format);
+  AppendFormat(stop.message, format, args);
+  va_end(args);
+  return stop;
+}
+
+WalkStop StopWithReport(const char* message) {
+  return {.stops = true, .message = message, .status = 0};
+}
 
 const char* TakeValue(int argc, char** argv, int& i) {
   if (argv[i][2] != '\0') return argv[i] + 2;
@@ -67,10 +82,10 @@ bool ReadNumberAndUnit(const char* text, float* value, char* unit) {
 }
 
 // -p: the print style, chosen once.
-static void PrintStyleFlag(int argc, char** argv, int& i) {
+static WalkStop PrintStyleFlag(int argc, char** argv, int& i) {
   const char* value = TakeValue(argc, argv, i);
-  if (value == nullptr) Fatal("usage: -p<printstyle>");
-  if (style_option != 0) Fatal("-p option appears twice");
+  if (value == nullptr) return Stop("usage: -p<printstyle>");
+  if (style_option != 0) return Stop("-p option appears twice");
   if (std::strcmp(value, "fixed") == 0) {
     style_option = 1;
   } else if (std::strcmp(value, "varying") == 0) {
@@ -80,76 +95,77 @@ static void PrintStyleFlag(int argc, char** argv, int& i) {
     style_option = 3;
     tab_by_spacing = 0;
   } else {
-    Fatal("unknown -p option %s", value);
+    return Stop("unknown -p option %s", value);
   }
+  return {};
 }
 
 // -t: the input tab interval, attached text only.
-static void TabInFlag(const char* arg) {
+static WalkStop TabInFlag(const char* arg) {
   const char* text = arg + 2;
   if (*text == '\0') {
     tabin_option = nullptr;  // the prologue shows the default; tab_in stays
   } else {
     tabin_option = text;
-    if (!ReadInteger(text, &tab_in)) Fatal("usage: -t<number>\n");
+    if (!ReadInteger(text, &tab_in)) return Stop("usage: -t<number>\n");
   }
-  if (tab_in <= 0) Fatal("-t: tab interval must be greater than 0\n");
+  if (tab_in <= 0) return Stop("-t: tab interval must be greater than 0\n");
+  return {};
 }
 
 // -T: the output tab interval and unit, attached text only; switches tabs to operators.
-static void TabOutFlag(const char* arg) {
+static WalkStop TabOutFlag(const char* arg) {
   const char* text = arg + 2;
   if (*text == '\0') {
     tabout_option = nullptr;  // the prologue shows the default; tab_out stays
-    return;
+    return {};
   }
   tabout_option = text;
-  if (!ReadNumberAndUnit(text, &tab_out, &tab_unit)) Fatal("usage: -T<number><unit>\n");
+  if (!ReadNumberAndUnit(text, &tab_out, &tab_unit)) return Stop("usage: -T<number><unit>\n");
   if (!(tab_out > 0.0f && tab_out < 50.0f)) {
-    Fatal("-T: unreasonably large or small tab interval");
+    return Stop("-T: unreasonably large or small tab interval");
   }
   if (std::string_view("cipmfsv").find(tab_unit) == std::string_view::npos) {
-    Fatal("-T: tab unit must be one of cipmfsv\n");
+    return Stop("-T: tab unit must be one of cipmfsv\n");
   }
   tab_by_spacing = 0;
+  return {};
 }
 
-void FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
+WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
   const char* arg = argv[i];
   switch (arg[1]) {
   case 'p':
-    if (raw_mode) Fatal("-p illegal with -r option");
-    PrintStyleFlag(argc, argv, i);
-    break;
+    if (raw_mode) return Stop("-p illegal with -r option");
+    return PrintStyleFlag(argc, argv, i);
   case 'f':
-    if (raw_mode) Fatal("-f illegal with -r option");
+    if (raw_mode) return Stop("-f illegal with -r option");
     font_option = TakeValue(argc, argv, i);
-    if (font_option == nullptr) Fatal("usage: -f<font>");
+    if (font_option == nullptr) return Stop("usage: -f<font>");
     break;
   case 's':
-    if (raw_mode) Fatal("-s illegal with -r option");
+    if (raw_mode) return Stop("-s illegal with -r option");
     size_option = TakeValue(argc, argv, i);
-    if (size_option == nullptr) Fatal("usage: -s<size>");
+    if (size_option == nullptr) return Stop("usage: -s<size>");
     break;
   case 'v':
-    if (raw_mode) Fatal("-v illegal with -r option");
+    if (raw_mode) return Stop("-v illegal with -r option");
     line_option = TakeValue(argc, argv, i);
-    if (line_option == nullptr) Fatal("usage: -v<vsize>");
+    if (line_option == nullptr) return Stop("usage: -v<vsize>");
     break;
-  case 't': TabInFlag(arg); break;
-  case 'T': TabOutFlag(arg); break;
+  case 't': return TabInFlag(arg);
+  case 'T': return TabOutFlag(arg);
   case 'n':
-    if (raw_mode) Fatal("-n illegal with -r option");
+    if (raw_mode) return Stop("-n illegal with -r option");
     headers_option = 0;
     break;
   case 'V':
-    if (raw_mode) Fatal("-V illegal with -r option");
-    Report("%s", "tarvex Version 3.11 (December 1996)");
-    Exit(0);
+    if (raw_mode) return Stop("-V illegal with -r option");
+    return StopWithReport("tarvex Version 3.11 (December 1996)");
   case 'u':
-    if (raw_mode) Fatal("-u illegal with -r option");
-    Report("usage: tarvex C-files   or   tarvex -r Kesra-files");
-    Exit(0);
-  default: Fatal("unknown command line flag %s", arg);
+    if (raw_mode) return Stop("-u illegal with -r option");
+    return StopWithReport("usage: tarvex C-files   or   tarvex -r Kesra-files");
+  default: return Stop("unknown command line flag %s", arg);
   }
+  return {};
 }

@@ -3,6 +3,23 @@
 #define TARVEX_DRIVER_FLAGS_H
 
 #include <cstdint>
+#include <string>
+
+// Where the walk ends before its last argument: the report to make and the
+// exit status after it.
+struct WalkStop {
+  bool stops = false;
+  std::string message;
+  int status = 1;
+  bool collision = false;  // two streams of the run would share a file
+  explicit operator bool() const { return stops; }
+};
+
+// A stop whose report is the printf-style message.
+[[gnu::format(printf, 1, 2)]] WalkStop Stop(const char* format, ...);
+
+// A stop with status 0 after its report: -V and -u.
+WalkStop StopWithReport(const char* message);
 
 // The value of the flag argv[i]: the text after its letter if there is any,
 // else the next argument unless it is missing or begins with "-" (then i is
@@ -23,7 +40,8 @@ bool ReadInteger(const char* text, int32_t* value);
 bool ReadNumberAndUnit(const char* text, float* value, char* unit);
 
 // Handles the flags -p -f -s -v -t -T -n -V -u at argv[i], consuming a
-// separate value where the flag takes one.
-void FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
+// separate value where the flag takes one. Returns where the walk stops, if
+// it stops there.
+WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
 
 #endif  // TARVEX_DRIVER_FLAGS_H

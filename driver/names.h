@@ -1,17 +1,27 @@
-// The look at the names on the command line before the walk: a command line
-// whose -o or -e would write over a file the run reads is refused before
-// anything is opened for writing or read.
+// The look at the names on the command line before the walk: it opens
+// nothing, and tells what each open of the walk would meet, so that a
+// command line on which two streams would share a file is refused before
+// anything is written or read.
 #ifndef TARVEX_DRIVER_NAMES_H
 #define TARVEX_DRIVER_NAMES_H
 
-// Each notes a name the walk would open, as it meets it. A collision of two
-// existing files is refused at once, with a fatal report; where the walk
-// would stop at the name, WalkEnds is thrown.
+#include <set>
 
-// A file parameter, or the -i file. `to_standard_output`: the document goes
-// to standard output at that moment.
-void NoteInput(const char* name, bool to_standard_output);
-void NoteOutput(const char* name);     // the -o file
-void NoteErrorFile(const char* name);  // an -e file
+#include "driver/files.h"
+#include "driver/flags.h"
+
+// The walk's files as the look sees them. Where an open would fail, or only
+// the open itself can tell which file a name reaches, the look ends with a
+// stop that is no collision: the walk then meets that name for real.
+struct NotingFiles {
+  static constexpr bool kAtRun = false;
+  RunFiles files;
+  std::set<FileKey> created;  // files the walk will have created by now
+
+  WalkStop OpenInput(const char* name) { return ConvertFile(name, false); }
+  WalkStop ConvertFile(const char* name, bool to_standard_output);
+  WalkStop OpenOutput(const char* name);
+  WalkStop OpenErrorFile(const char* name);
+};
 
 #endif  // TARVEX_DRIVER_NAMES_H

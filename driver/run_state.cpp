@@ -30,7 +30,6 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
-bool names_only;
 
 void SetDefaults() {
   file_name.clear();
@@ -42,7 +41,6 @@ void SetDefaults() {
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
-  names_only = false;
   StartDocument();
 
   headers_option = 1;
@@ -67,15 +65,14 @@ void ReportPrefix(std::string& report) {
   }
 }
 
-// Appends printf-style text to `report`.
-static void AppendFormat(std::string& report, const char* format, va_list args) {
+void AppendFormat(std::string& text, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int size = std::vsnprintf(nullptr, 0, format, args);
   if (size > 0) {
-    std::size_t start = report.size();
-    report.resize(start + static_cast<std::size_t>(size));
-    std::vsnprintf(report.data() + start, static_cast<std::size_t>(size) + 1, format, again);
+    std::size_t start = text.size();
+    text.resize(start + static_cast<std::size_t>(size));
+    std::vsnprintf(text.data() + start, static_cast<std::size_t>(size) + 1, format, again);
   }
   va_end(again);
 }
@@ -96,7 +93,6 @@ static void WriteReport(const char* format, va_list args) {
 }
 
 void Report(const char* format, ...) {
-  if (names_only) return;
   va_list args;
   va_start(args, format);
   WriteReport(format, args);
@@ -104,7 +100,6 @@ void Report(const char* format, ...) {
 }
 
 void Fatal(const char* format, ...) {
-  if (names_only) throw WalkEnds{};
   va_list args;
   va_start(args, format);
   WriteReport(format, args);
@@ -118,7 +113,6 @@ void DocumentWriteFailed(Output& out) {
 }
 
 void Exit(int status) {
-  if (names_only) throw WalkEnds{};
   // A failed write here is reported, and ends the process with status 1.
   Flush(std_out);
   if (out_file != nullptr) Flush(*out_file);

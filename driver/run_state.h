@@ -2,6 +2,7 @@
 #ifndef TARVEX_DRIVER_RUN_STATE_H
 #define TARVEX_DRIVER_RUN_STATE_H
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -33,18 +34,15 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
-// While set, the walk only looks at the names on the command line: a fatal
-// report or an exit then ends the walk by throwing WalkEnds, and nothing is
-// reported, opened for writing or read.
-extern bool names_only;
-struct WalkEnds {};
-
 // Gives every run-state variable its default and attaches the standard streams.
 void SetDefaults();
 
 // Appends the start of a diagnostic to `report`: "tarvex: " before any input
 // is opened, else the file name and position.
 void ReportPrefix(std::string& report);
+
+// Appends printf-style text to `text`.
+void AppendFormat(std::string& text, const char* format, va_list args);
 
 // A diagnostic that lets the work go on: prefix, message, newline.
 [[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "document/document.h"
+#include "driver/files.h"
 #include "driver/flags.h"
 #include "driver/names.h"
 #include "driver/run_state.h"
@@ -14,153 +15,172 @@
 namespace {
 
 Input input;         // the input being converted
-bool input_open;     // `input` holds an open file (or, looking at names, would)
 Output file_output;  // the stream opened by -o
 Output error_file;   // the stream opened by -e
 
-// Whether `written_fd` writes to the very file open as `fd`. Only a regular
-// file can feed what is written back into what is read.
-bool SameFile(int fd, int written_fd) {
-  struct stat a, b;
-  if (fstat(fd, &a) != 0 || fstat(written_fd, &b) != 0) return false;
-  return S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// The walk's files as the run opens them: each open is checked against the
+// streams of the run before a byte is read from the file or it is emptied.
+struct OpeningFiles {
+  static constexpr bool kAtRun = true;
+  RunFiles files;
+
+  WalkStop OpenInput(const char* name, bool to_standard_output = false);
+  WalkStop ConvertFile(const char* name, bool to_standard_output);
+  WalkStop OpenOutput(const char* name);
+  WalkStop OpenErrorFile(const char* name);
+};
 
 // Opens `name` as the input and makes it the file of the position. Refuses
-// a directory, and the file that `out` writes to, before reading any of it.
-void OpenInput(const char* name, const Output* out) {
+// a directory.
+WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
   int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fatal("cannot open input file %s", name);
+  if (fd < 0) return Stop("cannot open input file %s", name);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) Fatal("cannot open input file %s", name);
-  if (out != nullptr && SameFile(fd, out->fd)) Fatal("input file %s is the output file", name);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Stop("cannot open input file %s", name);
+  if (WalkStop stop = AddInput(files, KeyOf(st), name, to_standard_output)) return stop;
   AttachInput(input, fd);
-  input_open = true;
   file_name = name;
   line_num = 1;
   line_pos = 0;
-}
-
-void CloseInput() {
-  close(input.fd);
-  input_open = false;
-}
-
-// -o: the output, created or emptied at once, unless it is the input of -i.
-void OutputFlag(int argc, char** argv, int& i) {
-  if (out_file != nullptr) Fatal("-o seen twice");
-  const char* name = TakeValue(argc, argv, i);
-  if (name == nullptr) Fatal("usage: -o<filename>");
-  if (names_only) {
-    NoteOutput(name);
-    out_file = &file_output;  // only so that a second -o is seen
-    return;
-  }
-  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fatal("cannot open output file %s", name);
-  if (input_open && SameFile(input.fd, fd)) Fatal("output file %s is the input file", name);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
-    Fatal("cannot open output file %s", name);
-  }
-  AttachOutput(file_output, fd);
-  file_output.on_write_failure = DocumentWriteFailed;
-  out_file = &file_output;
-  out_file_name = name;
-}
-
-// -e: later diagnostics go to the named file.
-void ErrorFlag(int argc, char** argv, int& i) {
-  const char* name = TakeValue(argc, argv, i);
-  if (name == nullptr) Fatal("usage: -e<filename>");
-  if (names_only) {
-    NoteErrorFile(name);
-    return;
-  }
-  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) Fatal("cannot open error file %s", name);
-  // Reports are flushed as they are made, so an earlier -e file holds nothing back.
-  if (err_fp == &error_file) close(error_file.fd);
-  AttachOutput(error_file, fd);
-  err_fp = &error_file;
-}
-
-// -i: the one input of raw mode.
-void InputFlag(int argc, char** argv, int& i, bool raw_mode) {
-  if (!raw_mode) Fatal("-i illegal without -r option");
-  if (input_open) Fatal("-i seen twice");
-  const char* name = TakeValue(argc, argv, i);
-  if (name == nullptr) Fatal("usage: -i<filename>");
-  if (names_only) {
-    NoteInput(name, false);
-    input_open = true;  // only so that a second -i is seen
-    return;
-  }
-  OpenInput(name, out_file);
+  return {};
 }
 
 // A file parameter of document mode: converted at once, then closed so that
 // any number of files can follow.
-void FileParameter(const char* name) {
-  if (names_only) {
-    NoteInput(name, out_file == nullptr);
-    return;
-  }
-  Output& out = out_file != nullptr ? *out_file : std_out;
-  OpenInput(name, &out);
-  ProcessStandAlone(name, input, out);
-  CloseInput();
+WalkStop OpeningFiles::ConvertFile(const char* name, bool to_standard_output) {
+  if (WalkStop stop = OpenInput(name, to_standard_output)) return stop;
+  ProcessStandAlone(name, input, to_standard_output ? std_out : *out_file);
+  close(input.fd);
+  return {};
 }
 
-[[noreturn]] void FinishRaw() {
-  if (!input_open) Fatal("-r: missing -i option");
-  if (out_file == nullptr) Fatal("-r: missing -o option");
+// Opens `name` for writing without emptying it: the streams of the run are
+// checked first. Returns -1 if it cannot be opened.
+int OpenForWriting(const char* name) { return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
+
+// Empties the regular file open as `fd`; true if it is no regular file.
+bool Empty(int fd, const std::optional<FileKey>& key) { return !key || ftruncate(fd, 0) == 0; }
+
+// -o: the output, created or emptied at once.
+WalkStop OpeningFiles::OpenOutput(const char* name) {
+  int fd = OpenForWriting(name);
+  if (fd < 0) return Stop("cannot open output file %s", name);
+  std::optional<FileKey> key = KeyOfDescriptor(fd);
+  if (WalkStop stop = AddOutput(files, key, name, kAtRun)) return stop;
+  if (!Empty(fd, key)) return Stop("cannot open output file %s", name);
+  AttachOutput(file_output, fd);
+  file_output.on_write_failure = DocumentWriteFailed;
+  out_file = &file_output;
+  out_file_name = name;
+  return {};
+}
+
+// -e: later diagnostics go to the named file.
+WalkStop OpeningFiles::OpenErrorFile(const char* name) {
+  int fd = OpenForWriting(name);
+  if (fd < 0) return Stop("cannot open error file %s", name);
+  std::optional<FileKey> key = KeyOfDescriptor(fd);
+  if (WalkStop stop = AddErrorFile(files, key, name)) return stop;
+  if (!Empty(fd, key)) return Stop("cannot open error file %s", name);
+  // Reports are flushed as they are made, so an earlier -e file holds nothing back.
+  if (err_fp == &error_file) close(error_file.fd);
+  AttachOutput(error_file, fd);
+  err_fp = &error_file;
+  return {};
+}
+
+// What the walk has met so far.
+struct WalkState {
+  bool raw_mode = false;
+  bool input_open = false;  // by -i
+  bool output_open = false;
+  bool any_file = false;  // a file parameter
+};
+
+// -i: the one input of raw mode.
+template <class Files>
+WalkStop InputFlag(int argc, char** argv, int& i, WalkState& walk, Files& files) {
+  if (!walk.raw_mode) return Stop("-i illegal without -r option");
+  if (walk.input_open) return Stop("-i seen twice");
+  const char* name = TakeValue(argc, argv, i);
+  if (name == nullptr) return Stop("usage: -i<filename>");
+  walk.input_open = true;
+  return files.OpenInput(name);
+}
+
+template <class Files>
+WalkStop OutputFlag(int argc, char** argv, int& i, WalkState& walk, Files& files) {
+  if (walk.output_open) return Stop("-o seen twice");
+  const char* name = TakeValue(argc, argv, i);
+  if (name == nullptr) return Stop("usage: -o<filename>");
+  walk.output_open = true;
+  return files.OpenOutput(name);
+}
+
+template <class Files>
+WalkStop ErrorFlag(int argc, char** argv, int& i, Files& files) {
+  const char* name = TakeValue(argc, argv, i);
+  if (name == nullptr) return Stop("usage: -e<filename>");
+  return files.OpenErrorFile(name);
+}
+
+// Acts on each argument in turn, opening files through `files`: the run's
+// own opens, or the look at the names before it. Returns where the walk
+// stops, if it stops before the end.
+template <class Files>
+WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    WalkStop stop;
+    if (arg[0] != '-') {
+      if (walk.raw_mode) return Stop("file parameter illegal with -r flag!");
+      walk.any_file = true;
+      stop = files.ConvertFile(arg, !walk.output_open);
+    } else {
+      switch (arg[1]) {
+      case 'r':
+        if (i != 1) return Stop("-r must be first if it occurs at all");
+        walk.raw_mode = true;
+        break;
+      case 'i': stop = InputFlag(argc, argv, i, walk, files); break;
+      case 'o': stop = OutputFlag(argc, argv, i, walk, files); break;
+      case 'e': stop = ErrorFlag(argc, argv, i, files); break;
+      default: stop = FormattingFlag(argc, argv, i, walk.raw_mode); break;
+      }
+    }
+    if (stop) return stop;
+  }
+  return {};
+}
+
+// Makes the report of a stop and ends the process.
+[[noreturn]] void End(const WalkStop& stop) {
+  if (stop.status == 0) {
+    Report("%s", stop.message.c_str());
+    Exit(0);
+  }
+  Fatal("%s", stop.message.c_str());
+}
+
+[[noreturn]] void FinishRaw(const WalkState& walk) {
+  if (!walk.input_open) Fatal("-r: missing -i option");
+  if (!walk.output_open) Fatal("-r: missing -o option");
   int result = Scan(input, *out_file);
   if (result == 0 && input.read_failed) Fatal("cannot read input file %s", file_name.c_str());
-  CloseInput();
+  close(input.fd);
   Exit(result == 0 ? 1 : 0);
 }
 
-// Acts on each argument in turn; tells whether the walk is in raw mode and
-// whether it met a file parameter.
-void Walk(int argc, char** argv, bool& raw_mode, bool& any_file) {
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (arg[0] != '-') {
-      if (raw_mode) Fatal("file parameter illegal with -r flag!");
-      any_file = true;
-      FileParameter(arg);
-      continue;
-    }
-    switch (arg[1]) {
-    case 'r':
-      if (i != 1) Fatal("-r must be first if it occurs at all");
-      raw_mode = true;
-      break;
-    case 'i': InputFlag(argc, argv, i, raw_mode); break;
-    case 'o': OutputFlag(argc, argv, i); break;
-    case 'e': ErrorFlag(argc, argv, i); break;
-    default: FormattingFlag(argc, argv, i, raw_mode); break;
-    }
-  }
-}
-
-// Refuses, before anything is opened for writing or read, a command line on
-// which -o or -e names a file that the run reads, or -e names the -o file.
-// The names are looked at by the walk itself, so that the look ends exactly
-// where the walk would stop first.
+// Refuses, before anything is written or read, a command line on which two
+// streams of the run would share a file, where the names show it. The look
+// runs the walk itself, so it ends exactly where the walk would stop first.
 void RefuseCollisions(int argc, char** argv) {
   SetDefaults();
-  names_only = true;
-  bool raw_mode = false;
-  bool any_file = false;
-  try {
-    Walk(argc, argv, raw_mode, any_file);
-  } catch (const WalkEnds&) {
-    // the walk would stop here; what follows is never reached
-  }
-  names_only = false;
-  input_open = false;
+  NotingFiles look;
+  StartRunFiles(look.files);
+  WalkState walk;
+  WalkStop stop = Walk(argc, argv, walk, look);
+  if (stop.collision) Fatal("%s", stop.message.c_str());
 }
 
 // Fills a closed standard descriptor with /dev/null, read-only: otherwise the
@@ -178,10 +198,11 @@ void Run(int argc, char** argv) {
   GuardStandardDescriptors();
   RefuseCollisions(argc, argv);
   SetDefaults();
-  bool raw_mode = false;
-  bool any_file = false;
-  Walk(argc, argv, raw_mode, any_file);
-  if (raw_mode) FinishRaw();
-  if (any_file) PutString(out_file != nullptr ? *out_file : std_out, "@End @Text\n");
+  OpeningFiles files;
+  StartRunFiles(files.files);
+  WalkState walk;
+  if (WalkStop stop = Walk(argc, argv, walk, files)) End(stop);
+  if (walk.raw_mode) FinishRaw(walk);
+  if (walk.any_file) PutString(out_file != nullptr ? *out_file : std_out, "@End @Text\n");
   Exit(0);
 }

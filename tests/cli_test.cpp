@@ -495,8 +495,10 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
-      // The look at the names goes on past an input that an earlier -e creates.
-      {"look_passes_input_made_by_e", {kA}, {"-e", "n.c", "n.c", "-o", "a.c", "a.c"}, "", o_is_a, 1},
+      // The look at the names goes on past an input that an earlier -e
+      // created and a later -e took the reports from.
+      {"look_passes_input_made_by_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c", "-o", "a.c", "a.c"},
+       "", o_is_a, 1},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
@@ -513,14 +515,87 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
        "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
 
-      // A file that did not exist when the run started holds nothing to
-      // lose; the output is refused when the run meets it again as input.
+      // Files the walk would create are known by their directory and name.
       {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
-       "tarvex: input file x is the output file\n", 1, {{"x", ""}}},
-      {"stdout_is_input", {kA}, {"a.c"}, "", o_is_a, 1, {}, {.stdout_to = "a.c"}},
+       "tarvex: input file x is the output file\n", 1},
+      {"o_and_e_name_one_new_file", {warns}, {"-o", "n.k", "-e", "n.k", "w.c"}, "",
+       "tarvex: error file n.k is the output file\n", 1},
+      {"e_after_input_names_new_o", {warns}, {"-o", "n.k", "w.c", "-e", "./n.k"}, "",
+       "tarvex: error file ./n.k is the output file\n", 1},
+      {"input_is_new_e_file", {warns}, {"-e", "q.log", "w.c", "q.log"}, "",
+       "tarvex: input file q.log is the error file\n", 1},
+      {"input_made_by_e_then_o", {warns, kB}, {"-e", "log", "w.c", "log", "-o", "log", "b.c"}, "",
+       "tarvex: input file log is the error file\n", 1},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Standard output and standard error count as the document's and the
+// diagnostics' files while the run writes them there: no input is read from
+// them and no -o or -e empties them. They may share a file with each other.
+TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File out{"out.k", "old text\n"};
+  const File hard = HardLink("h.k", out);
+  const std::string document = Prologue() + Heading("a.c") + "int a;\n" + kClosing;
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"stdout_is_input", {kA}, {"a.c"}, "", "tarvex: input file a.c is the output file\n", 1, {},
+       {.stdout_to = "a.c"}},
       {"stdout_is_second_input", {kA, kB}, {"b.c", "a.c"}, "",
-       "tarvex b.c 2,0: input file a.c is the output file\n", 1,
-       {{"a.c", "int a;\n" + Prologue() + Heading("b.c") + "int b;\n"}}, {.stdout_to = "a.c"}},
+       "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
+      {"stdout_wrote_document_before_o", {kA, kB}, {"a.c", "-o", "out.k", "b.c"}, "",
+       "tarvex: input file b.c is the output file\n", 1, {}, {.stdout_to = "b.c"}},
+      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "",
+       "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
+       "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1,
+       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
+      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1,
+       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
+      {"stderr_is_o_file", {kA, out}, {"-o", "out.k", "a.c"}, "", "", 1,
+       {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
+
+      // Where the document never goes to standard output, or reports never
+      // to standard error, these share nothing with the run.
+      {"o_before_input_stdout_is_input", {kA}, {"-o", "out.k", "a.c"}, "", "", 0,
+       {{"out.k", document}}, {.stdout_to = "a.c"}},
+      {"raw_stdout_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 0,
+       {{"out.k", "int a;\n"}}, {.stdout_to = "a.c"}},
+      {"e_before_input_stderr_is_input", {kA}, {"-e", "e.log", "a.c"}, document, "", 0,
+       {{"e.log", ""}}, {.stderr_to = "a.c"}},
+      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
+       {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
+       {.stdout_to = "both", .stderr_to = "both"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Where only the open can tell which file a name reaches, as for a link to a
+// file the run creates, the open refuses the collision before reading or
+// emptying the file; what was written before stays.
+TEST(CliTest, CollisionSeenOnlyByTheOpen) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File to_new_k{"link", "", "n.k", true};
+  const File to_new_log{"link", "", "n.log", true};
+  const std::string w_document = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n";
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"input_links_to_new_o_file", {to_new_k}, {"-o", "n.k", "link"}, "",
+       "tarvex: input file link is the output file\n", 1, {{"n.k", ""}}},
+      {"input_links_to_new_e_file", {warns, to_new_log}, {"-e", "n.log", "w.c", "link"}, w_document,
+       "", 1, {{"n.log", warning + "tarvex w.c 3,0: input file link is the error file\n"}}},
+      {"o_names_input_reached_by_link", {to_new_log}, {"-e", "n.log", "-e", "e.log", "link", "-o", "n.log"},
+       Prologue() + Heading("link"), "", 1,
+       {{"n.log", ""}, {"e.log", "tarvex link 1,0: output file n.log is the input file\n"}}},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);

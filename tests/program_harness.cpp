@@ -84,7 +84,10 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     } else if (stdout_to != kClosedPipe) {
       out = open(stdout_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     }
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int err =
+        options.stderr_to.empty()
+            ? open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+            : open(options.stderr_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (stdout_to == kClosed) close(1);
@@ -106,7 +109,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
   if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
   RunResult result;
   result.out = stdout_to.empty() ? ReadFile(out_path) : std::string();
-  result.err = ReadFile(err_path);
+  result.err = options.stderr_to.empty() ? ReadFile(err_path) : std::string();
   result.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
                   : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
                                              : -1;

@@ -23,6 +23,8 @@ struct RunOptions {
   // Empty: standard output is captured. Else kClosedPipe, kClosed, or a
   // file (relative to the working directory, or absolute) appended to.
   std::string stdout_to = {};
+  // Empty: standard error is captured. Else a file, as for stdout_to.
+  std::string stderr_to = {};
   rlim_t open_files = 0;  // 0: the limit the tests run with
   rlim_t file_size = 0;   // 0: unchanged; writes beyond it fail with EFBIG
   bool stderr_closed = false;
@@ -31,8 +33,8 @@ struct RunOptions {
 
 struct RunResult {
   std::string out;  // empty unless captured
-  std::string err;
-  int status;  // the exit status, or 128 plus the signal that ended the process
+  std::string err;  // empty unless captured
+  int status;       // the exit status, or 128 plus the signal that ended the process
 };
 
 // A fresh directory under the build tree, removed with everything in it.

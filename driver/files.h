@@ -1,0 +1,60 @@
+// The files a run writes and reads, and the one rule that keeps them apart:
+// no file the run reads is ever written by it, and its document and its
+// diagnostics never share a file.
+#ifndef TARVEX_DRIVER_FILES_H
+#define TARVEX_DRIVER_FILES_H
+
+#include <sys/types.h>
+
+#include <compare>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "driver/flags.h"
+
+// A regular file, the only kind that can lose its text: by device and inode,
+// or, for a file that the look at the names knows only as one the run will
+// create, by its directory's device and inode and its name there.
+struct FileKey {
+  dev_t dev;
+  ino_t ino;
+  std::string entry;  // empty for a file that exists
+  auto operator<=>(const FileKey&) const = default;
+};
+
+struct stat;
+
+// The key of the file `st` describes, if it is a regular file.
+std::optional<FileKey> KeyOf(const struct stat& st);
+// The key of the open descriptor `fd`, if it is a regular file.
+std::optional<FileKey> KeyOfDescriptor(int fd);
+
+// Every stream that counts, at one moment of the walk: the regular files
+// the run reads and those it writes.
+struct RunFiles {
+  std::map<FileKey, const char*> inputs;  // every input opened, by its first name
+  std::optional<FileKey> output;          // the -o file
+  std::optional<FileKey> standard_output;
+  bool document_on_standard_output = false;  // the document has gone there
+  std::optional<FileKey> diagnostics;        // where reports go
+  const char* diagnostics_name = nullptr;    // the -e file's name; nullptr: standard error
+};
+
+// Starts `files` with the standard streams and nothing opened.
+void StartRunFiles(RunFiles& files);
+
+// Each notes a file about to be read or emptied, given the key of what its
+// name opens (none if it is no regular file), and returns the walk's stop
+// when it collides with a stream that counts. `at_run` is set when the open
+// itself found the collision, rather than the look at the names before it.
+
+// An input. `to_standard_output`: the document goes to standard output while
+// it is converted.
+WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
+                  bool to_standard_output);
+WalkStop AddOutput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
+                   bool at_run);
+WalkStop AddErrorFile(RunFiles& files, const std::optional<FileKey>& key, const char* name);
+
+#endif  // TARVEX_DRIVER_FILES_H
