@@ -18,7 +18,7 @@ std::optional<FileKey> KeyOfDescriptor(int fd) {
 void StartRunFiles(RunFiles& files) {
   files = RunFiles{};
   files.standard_output = KeyOfDescriptor(STDOUT_FILENO);
-  files.diagnostics = KeyOfDescriptor(STDERR_FILENO);
+  files.standard_error = KeyOfDescriptor(STDERR_FILENO);
 }
 
 namespace {
@@ -32,10 +32,21 @@ WalkStop Collision(WalkStop stop) {
 
 bool Is(const std::optional<FileKey>& one, const FileKey& other) { return one && *one == other; }
 
-// Whether `key` is the file the document is written to, or was.
+// The name a file met before goes by in `met`, or nullptr if it was not met.
+const char* NameIn(const std::map<FileKey, const char*>& met, const FileKey& key) {
+  auto file = met.find(key);
+  return file != met.end() ? file->second : nullptr;
+}
+
+// Whether `key` is a file the document is written to, or was.
 bool IsDocument(const RunFiles& files, const FileKey& key) {
   return Is(files.output, key) ||
          (files.document_on_standard_output && Is(files.standard_output, key));
+}
+
+// Whether reports go to standard error, and it is the file `key`.
+bool IsStandardErrorFile(const RunFiles& files, const FileKey& key) {
+  return files.reports_on_standard_error && Is(files.standard_error, key);
 }
 
 }  // namespace
@@ -45,14 +56,16 @@ WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char
   if (to_standard_output) files.document_on_standard_output = true;
   if (key) {
     if (IsDocument(files, *key)) return Collision(Stop("input file %s is the output file", name));
-    if (Is(files.diagnostics, *key))
+    if (NameIn(files.error_files, *key) != nullptr || IsStandardErrorFile(files, *key)) {
       return Collision(Stop("input file %s is the error file", name));
+    }
     files.inputs.emplace(*key, name);
   }
   // Standard output may share a file with standard error: the shell chose it.
-  if (to_standard_output && files.diagnostics_name != nullptr && files.standard_output &&
-      Is(files.diagnostics, *files.standard_output)) {
-    return Collision(Stop("error file %s is the output file", files.diagnostics_name));
+  if (to_standard_output && files.standard_output) {
+    const char* error_file = NameIn(files.error_files, *files.standard_output);
+    if (error_file != nullptr)
+      return Collision(Stop("error file %s is the output file", error_file));
   }
   return {};
 }
@@ -60,14 +73,15 @@ WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char
 WalkStop AddOutput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
                    bool at_run) {
   if (!key) return {};
-  auto input = files.inputs.find(*key);
-  if (input != files.inputs.end()) {
+  if (const char* input = NameIn(files.inputs, *key)) {
     if (at_run) return Collision(Stop("output file %s is the input file", name));
-    return Collision(Stop("input file %s is the output file", input->second));
+    return Collision(Stop("input file %s is the output file", input));
   }
-  if (Is(files.diagnostics, *key)) {
-    const char* error_file = files.diagnostics_name != nullptr ? files.diagnostics_name : name;
+  if (const char* error_file = NameIn(files.error_files, *key)) {
     return Collision(Stop("error file %s is the output file", error_file));
+  }
+  if (IsStandardErrorFile(files, *key)) {
+    return Collision(Stop("error file %s is the output file", name));
   }
   files.output = key;
   return {};
@@ -75,13 +89,12 @@ WalkStop AddOutput(RunFiles& files, const std::optional<FileKey>& key, const cha
 
 WalkStop AddErrorFile(RunFiles& files, const std::optional<FileKey>& key, const char* name) {
   if (key) {
-    auto input = files.inputs.find(*key);
-    if (input != files.inputs.end()) {
-      return Collision(Stop("input file %s is the error file", input->second));
+    if (const char* input = NameIn(files.inputs, *key)) {
+      return Collision(Stop("input file %s is the error file", input));
     }
     if (IsDocument(files, *key)) return Collision(Stop("error file %s is the output file", name));
+    files.error_files.emplace(*key, name);
   }
-  files.diagnostics = key;
-  files.diagnostics_name = name;
+  files.reports_on_standard_error = false;
   return {};
 }

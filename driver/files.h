@@ -33,12 +33,13 @@ std::optional<FileKey> KeyOfDescriptor(int fd);
 // Every stream that counts, at one moment of the walk: the regular files
 // the run reads and those it writes.
 struct RunFiles {
-  std::map<FileKey, const char*> inputs;  // every input opened, by its first name
-  std::optional<FileKey> output;          // the -o file
+  std::map<FileKey, const char*> inputs;       // every input opened, by its first name
+  std::map<FileKey, const char*> error_files;  // every -e file opened, by its first name
+  std::optional<FileKey> output;               // the -o file
   std::optional<FileKey> standard_output;
   bool document_on_standard_output = false;  // the document has gone there
-  std::optional<FileKey> diagnostics;        // where reports go
-  const char* diagnostics_name = nullptr;    // the -e file's name; nullptr: standard error
+  std::optional<FileKey> standard_error;
+  bool reports_on_standard_error = true;  // until the first -e
 };
 
 // Starts `files` with the standard streams and nothing opened.

@@ -495,10 +495,11 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
-      // The look at the names goes on past an input that an earlier -e
-      // created and a later -e took the reports from.
-      {"look_passes_input_made_by_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c", "-o", "a.c", "a.c"},
-       "", o_is_a, 1},
+      // An -e file counts after a later -e takes the reports.
+      {"input_made_by_earlier_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c"}, "",
+       "tarvex: input file n.c is the error file\n", 1},
+      {"o_names_earlier_e_file", {warns, both}, {"-e", "both.k", "-e", "e.log", "-o", "./both.k", "w.c"},
+       "", "tarvex: error file both.k is the output file\n", 1},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
@@ -593,9 +594,13 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
        "tarvex: input file link is the output file\n", 1, {{"n.k", ""}}},
       {"input_links_to_new_e_file", {warns, to_new_log}, {"-e", "n.log", "w.c", "link"}, w_document,
        "", 1, {{"n.log", warning + "tarvex w.c 3,0: input file link is the error file\n"}}},
-      {"o_names_input_reached_by_link", {to_new_log}, {"-e", "n.log", "-e", "e.log", "link", "-o", "n.log"},
-       Prologue() + Heading("link"), "", 1,
-       {{"n.log", ""}, {"e.log", "tarvex link 1,0: output file n.log is the input file\n"}}},
+      // The look ends at the link, so only the opens of -o and -e see the input.
+      {"o_names_input_after_link", {kA, to_new_log}, {"-e", "link", "a.c", "-o", "a.c"},
+       Prologue() + Heading("a.c") + "int a;\n", "", 1,
+       {{"n.log", "tarvex a.c 2,0: output file a.c is the input file\n"}}},
+      {"e_names_input_after_link", {kA, to_new_log}, {"-e", "link", "a.c", "-e", "a.c"},
+       Prologue() + Heading("a.c") + "int a;\n", "", 1,
+       {{"n.log", "tarvex a.c 2,0: input file a.c is the error file\n"}}},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
