@@ -126,6 +126,8 @@ if(BUILD_TESTING)
   add_test(NAME example_wordfreq
     COMMAND sh ${tarvex_tests}/example_wordfreq.sh $<TARGET_FILE:tarvex> ${PROJECT_BINARY_DIR}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  add_test(NAME example_files
+    COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
