@@ -87,8 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The completion is loaded by bash-completion.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 # The C (and C++) runtime libraries the binary links, as dpkg-shlibdeps finds
-# them; cpack stops where it is missing (cmake/cpack-project.cmake.in), so
-# that the field is the same on every machine that makes the package.
+# them; cpack stops where it or `file` is missing (cmake/cpack-project.cmake.in),
+# so that the field is the same on every machine that makes the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The time stamp of every file in the packages when SOURCE_DATE_EPOCH does not
 # give one: the date of the newest changelog entry, as Debian takes it, so that
