@@ -105,7 +105,7 @@ if(tarvex_found)
     RESULT_VARIABLE tarvex_failed ERROR_QUIET)
 endif()
 if(NOT tarvex_found OR tarvex_failed OR NOT TARVEX_CHANGELOG_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "packaging/changelog: the first line \" -- NAME <EMAIL>  DATE\" "
+  message(FATAL_ERROR "packaging/changelog: the newest entry's line \" -- NAME <EMAIL>  DATE\" "
     "gives no date that `date -d` reads")
 endif()
 # Read by cpack itself, for each package it makes.
