@@ -56,6 +56,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
   RENAME tarvex)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# `cmake --build BUILD --target uninstall` undoes the last install from BUILD.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DTARVEX_MANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+    -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
 
 # `cmake --workflow --preset release` makes the .tar.gz and the .deb (or
 # `cpack --config BUILD/CPackConfig.cmake` for any build).
@@ -81,19 +86,32 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The completion is loaded by bash-completion.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
-# The C (and C++) runtime libraries the binary links, as dpkg-shlibdeps finds them.
-find_program(TARVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TARVEX_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-elseif(TARVEX_STATIC_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+# The C (and C++) runtime libraries the binary links, as dpkg-shlibdeps finds
+# them; cpack stops where it or `file` is missing (cmake/cpack-project.cmake.in),
+# so that the field is the same on every machine that makes the package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The time stamp of every file in the packages when SOURCE_DATE_EPOCH does not
+# give one: the date of the newest changelog entry, as Debian takes it, so that
+# any copy of the same sources makes the same packages, in a clone or not.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/packaging/changelog)
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog tarvex_signoffs REGEX "^ -- ")
+list(LENGTH tarvex_signoffs tarvex_found)
+if(tarvex_found)
+  list(GET tarvex_signoffs 0 tarvex_newest)
+  string(REGEX REPLACE "^ -- .*>  " "" tarvex_date "${tarvex_newest}")
+  execute_process(COMMAND date -u -d "${tarvex_date}" +%s
+    OUTPUT_VARIABLE TARVEX_CHANGELOG_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE tarvex_failed ERROR_QUIET)
 endif()
-# Read by cpack itself: the time stamp of every file in the packages.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimes.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-times.cmake.in
-  ${PROJECT_BINARY_DIR}/CPackTimes.cmake @ONLY)
+if(NOT tarvex_found OR tarvex_failed OR NOT TARVEX_CHANGELOG_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "packaging/changelog: the newest entry's line \" -- NAME <EMAIL>  DATE\" "
+    "gives no date that `date -d` reads")
+endif()
+# Read by cpack itself, for each package it makes.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb-modes.cmake)
 include(CPack)
@@ -108,6 +126,8 @@ if(BUILD_TESTING)
   add_test(NAME example_wordfreq
     COMMAND sh ${tarvex_tests}/example_wordfreq.sh $<TARGET_FILE:tarvex> ${PROJECT_BINARY_DIR}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  add_test(NAME example_files
+    COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)

@@ -262,10 +262,15 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
 TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
 
 #if defined(TARVEX_CHECKED_STORES)
-// The vector walk stores without looking at the room it made; with too
-// little room made, the check behind those stores ends the process.
-TEST_P(ScanTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
-  if (GetParam() == ScanWalk::BYTES) GTEST_SKIP() << "the byte walk checks every store";
+// The vector walks store without looking at the room they made; the byte
+// walk checks every store, so these tests have nothing to find there.
+class VectorWalkTest : public ScanTest {};
+
+INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest,
+                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2), WalkParamName);
+
+// With too little room made, the check behind those stores ends the process.
+TEST_P(VectorWalkTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
   std::mt19937 rng(3);
   const std::string text = DenseTabs(3 * kOutputBlock / 16, rng);
   tab_in = 15;
