@@ -8,6 +8,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/test_hooks.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
