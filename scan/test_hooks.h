@@ -25,9 +25,9 @@ bool UseWalk(ScanWalk walk);
 // own column, and moves line_pos on to the tab stop, as the rows do.
 void EmitTab(Output& out);
 
-// Every byte that some state acts on rather than copies, in increasing
-// order, found from the rows themselves: for tests and fuzzing that must
-// reach every row.
+// Every byte at which a walk hands the text to the rows (one that some state
+// copying runs acts on), in increasing order, found from the rows
+// themselves: for tests that must reach every row.
 std::string_view ActedOnBytes();
 
 // The first byte on which a vector mask of `walk` disagrees with the bytes
