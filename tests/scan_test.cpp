@@ -262,6 +262,11 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
 // newline), so a row added to a state's table reaches every walk.
 TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
 
+// The vector walks take the hand-made C-text mask, quicker than one compare
+// per byte, only while it fits the rows; a row changed so that it does not
+// would cost speed unseen, so it fails here until the mask is made to fit.
+TEST(ScanMaskTest, HandMadeCTextMaskFitsTheRows) { EXPECT_TRUE(CTextMaskFitsTheRows()); }
+
 #if defined(TARVEX_CHECKED_STORES)
 // The vector walk stores without looking at the room it made; with too
 // little room made, the check behind those stores ends the process.
