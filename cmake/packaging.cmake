@@ -144,4 +144,8 @@ if(BUILD_TESTING)
   set_tests_properties(package_reproducible package_lint PROPERTIES
     FIXTURES_REQUIRED release_builds)
   set_tests_properties(man_lint package_lint PROPERTIES SKIP_RETURN_CODE 77)
+  # The slow ones, which build and check the install tree and the packages:
+  # `ctest -LE package` (the test preset dev-quick) runs all the others.
+  set_tests_properties(install_tree release_builds package_reproducible package_lint
+    PROPERTIES LABELS package)
 endif()

@@ -19,6 +19,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/test_hooks.h"
 #include "stream/text_stream.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"

@@ -8,6 +8,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/test_hooks.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -30,7 +31,7 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       "/*", "*/", "//", "/*@", "//@", "**/", "\r\n", "int main(void) ", "abcdefghijklmnopq",
   };
   // clang-format on
-  const std::string_view acted = ActedOnBytes();  // every byte some row acts on
+  const std::string_view acted = ActedOnBytes();  // every byte a walk hands to the rows
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
   while (text.size() < length) {

@@ -10,6 +10,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/test_hooks.h"
 #include "stream/text_stream.h"
 
 struct Scanned {

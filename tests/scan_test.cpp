@@ -12,6 +12,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/test_hooks.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -260,6 +261,11 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
 // A walk's masks stop it at exactly the bytes the rows act on (and the
 // newline), so a row added to a state's table reaches every walk.
 TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
+
+// The vector walks take the hand-made C-text mask, quicker than one compare
+// per byte, only while it fits the rows; a row changed so that it does not
+// would cost speed unseen, so it fails here until the mask is made to fit.
+TEST(ScanMaskTest, HandMadeCTextMaskFitsTheRows) { EXPECT_TRUE(CTextMaskFitsTheRows()); }
 
 #if defined(TARVEX_CHECKED_STORES)
 // The vector walks store without looking at the room they made; the byte

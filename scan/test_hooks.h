@@ -1,0 +1,50 @@
+// Hooks into the scanner for the tests and the fuzz targets, not for the
+// program: the choice of a walk, a tab on its own, and what the walks have
+// learnt of the rows.
+#ifndef TARVEX_SCAN_TEST_HOOKS_H
+#define TARVEX_SCAN_TEST_HOOKS_H
+
+#include <cstddef>
+#include <string_view>
+
+#include "stream/text_stream.h"
+
+// The walks that copy the bytes no state acts on: 32 bytes at a time with
+// AVX2, 16 at a time with SSE2, or a byte at a time. All write the same
+// markup; Scan takes the fastest the processor has unless told otherwise.
+enum class ScanWalk { AVX2, SSE2, BYTES };
+
+// Whether this build and processor can take `walk`.
+bool CanUseWalk(ScanWalk walk);
+
+// Makes Scan take `walk` from now on. Returns false, changing nothing, when
+// it cannot.
+bool UseWalk(ScanWalk walk);
+
+// Writes one tab for the current line_pos, which already counts the tab's
+// own column, and moves line_pos on to the tab stop, as the rows do.
+void EmitTab(Output& out);
+
+// Every byte at which a walk hands the text to the rows (one that some state
+// copying runs acts on), in increasing order, found from the rows
+// themselves: for tests that must reach every row.
+std::string_view ActedOnBytes();
+
+// The first byte on which a vector mask of `walk` disagrees with the bytes
+// it is meant to stop at (those its state's rows act on, and the newline),
+// or -1 when all agree.
+int FirstMaskMismatch(ScanWalk walk);
+
+// Whether the vector walks' hand-made mask for C text still picks out the
+// bytes the rows act on. When a row changes so that it does not, the walks
+// use a slower mask made from the rows.
+bool CTextMaskFitsTheRows();
+
+#if defined(TARVEX_CHECKED_STORES)
+// Checked builds end the process when a store of the vector walk could pass
+// the end of the output buffer. This sets the room the walk makes before
+// each vector (0: the computed room), so that a test can see the check fire.
+void SetWalkRoomForTest(std::ptrdiff_t room);
+#endif
+
+#endif  // TARVEX_SCAN_TEST_HOOKS_H

@@ -1,0 +1,234 @@
+// The room the vector walks make in the output. They store whole vectors
+// without looking at the end of the output buffer, trusting the room made
+// before each vector, which is found from the rows at compile time. Here the
+// text that makes the rows write the most per byte, in each construct, is
+// scanned from every offset of the output buffer from which it can reach the
+// buffer's end. The tests link the checked core, in which a store that could
+// pass the end aborts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "scan/scan.h"
+#include "scan/test_hooks.h"
+#include "stream/text_stream.h"
+#include "tests/scan_harness.h"
+#include "tests/scan_model.h"
+
+namespace {
+
+// Where the sweep is, for the report of an abort: the text and settings,
+// and the room left in the buffer.
+char sweep_case[512] = "";
+std::ptrdiff_t sweep_room = 0;
+
+extern "C" void SayWhereOnAbort(int) {
+  char room[32];
+  char* p = room + sizeof room;
+  *--p = '\n';
+  std::ptrdiff_t n = sweep_room;
+  do *--p = static_cast<char>('0' + n % 10);
+  while ((n /= 10) != 0);
+  if (write(STDERR_FILENO, sweep_case, std::strlen(sweep_case)) < 0) return;
+  if (write(STDERR_FILENO, p, static_cast<std::size_t>(room + sizeof room - p)) < 0) return;
+}
+
+// A construct whose contents the walks copy in runs, and what opens it.
+struct Context {
+  const char* name;
+  const char* open;
+};
+void PrintTo(const Context& context, std::ostream* os) { *os << context.name; }
+
+const Context kContexts[] = {
+    {"CText", ""},      {"Comment", "/*"},    {"LineComment", "//"},    {"String", "\""},
+    {"Character", "'"}, {"Inclusion", "/*@"}, {"LineInclusion", "//@"},
+};
+
+// Every interval up to four times the longest tab written with one store
+// (16 bytes), then a few longer ones.
+std::vector<int32_t> ManyIntervals() {
+  std::vector<int32_t> intervals;
+  for (int32_t i = 1; i <= 64; ++i) intervals.push_back(i);
+  intervals.insert(intervals.end(), {80, 100, 128});
+  return intervals;
+}
+
+// How tabs are written, and at which intervals. From a far column every
+// operator is too long for one store and is formatted anew, which is slow,
+// and its length hardly depends on the interval.
+struct TabSetting {
+  const char* name;
+  int spacing;
+  int64_t column;
+  std::vector<int32_t> intervals;
+};
+const TabSetting kTabSettings[] = {
+    {"spaces", 1, 0, ManyIntervals()},
+    {"operators", 0, 0, ManyIntervals()},
+    {"long operators", 0, int64_t{1} << 40, {1, 8, 64}},
+};
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// `text` and what ends a markup inclusion left open in it: an input that
+// ends inside one ends the process.
+std::string Text(const std::string& text) { return text + "\n*/\n"; }
+
+// What the scanner writes for `text` from `column`, with room to spare.
+std::string Written(const std::string& text, int64_t column) {
+  line_num = 1;
+  line_pos = column;
+  return ScanMemory(text).out;
+}
+
+// The byte that writes the most when repeated in the state `open` leaves
+// the scanner in, staying there; and for each other state, the pair of bytes
+// that writes the most passing through it and back, as when the rows take
+// the byte after a vector's last hit too. Tried among the bytes at which a
+// walk hands the text to the rows, and one it copies; the states are the
+// model's.
+struct Worst {
+  std::string single;
+  std::vector<std::string> pairs;
+};
+
+int StateAfter(const std::string& text) {
+  Expected e = Model(text, 1, 0, 8);
+  return e.result == 0 ? 0 : e.end_state;
+}
+
+Worst FindWorst(const std::string& open, int64_t column) {
+  const int state = StateAfter(open + 'x');  // an ordinary byte leaves it as it is
+  const std::string bytes = std::string(ActedOnBytes()) + 'x';
+  Worst worst;
+  std::size_t most_single = 0;
+  std::map<int, std::pair<std::size_t, std::string>> most_by_state;
+  for (char a : bytes) {
+    const int between = StateAfter(open + a);
+    if (between == state) {
+      std::size_t written = Written(Text(open + std::string(64, a)), column).size();
+      if (written > most_single) most_single = written, worst.single = std::string(1, a);
+      continue;
+    }
+    for (char b : bytes) {
+      const std::string pair{a, b};
+      if (between == 0 || StateAfter(open + pair) != state) continue;
+      std::size_t written = Written(Text(open + Repeat(pair, 32)), column).size();
+      auto& most = most_by_state[between];
+      if (written > most.first) most = {written, pair};
+    }
+  }
+  for (const auto& [between, most] : most_by_state) worst.pairs.push_back(most.second);
+  return worst;
+}
+
+// Texts whose first vector after `open` (`width` bytes) makes the most
+// output: the worst byte throughout; and for each pair, the pair throughout
+// at both alignments, and the worst byte with the pair across the vector's
+// end.
+std::vector<std::string> Bursts(const Worst& worst, int width) {
+  const std::string& s = worst.single;
+  std::vector<std::string> bursts = {Repeat(s, width + 1)};
+  for (const std::string& pair : worst.pairs) {
+    bursts.push_back(Repeat(pair, width / 2 + 1));
+    bursts.push_back(s + Repeat(pair, width / 2 + 1));
+    bursts.push_back(Repeat(s, width - 1) + pair + s);
+  }
+  return bursts;
+}
+
+// Scans `text` from `column` into an output buffer that has only `room`
+// bytes left before its end. The output has failed, so that a flush drops
+// what it holds rather than write it anywhere.
+void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column) {
+  static Input in;
+  static Output out;
+  static Output err;
+  static std::string reports;
+  AttachOutput(out, -1);
+  out.failed = true;
+  reports.clear();
+  AttachMemoryOutput(err, &reports);
+  err_fp = &err;
+  AttachMemoryInput(in, text);
+  out.next = out.end - room;
+  line_num = 1;
+  line_pos = column;
+  Scan(in, out);
+}
+
+int WidthOf(ScanWalk walk) { return walk == ScanWalk::AVX2 ? 32 : 16; }
+
+class ScanRoomTest : public ::testing::TestWithParam<std::tuple<ScanWalk, Context>> {
+ protected:
+  void SetUp() override {
+    SetDefaults();
+    file_name = "t.c";
+    if (!UseWalk(std::get<0>(GetParam()))) GTEST_SKIP() << "the processor cannot take this walk";
+    std::signal(SIGABRT, SayWhereOnAbort);
+  }
+  void TearDown() override {
+    std::signal(SIGABRT, SIG_DFL);
+    UseFastestWalk();
+  }
+};
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScanWalk, Context>>& param) {
+  return std::string(std::get<1>(param.param).name) + "_" + NameOf(std::get<0>(param.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWalk, ScanRoomTest,
+                         ::testing::Combine(::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2),
+                                            ::testing::ValuesIn(kContexts)),
+                         CaseName);
+
+// The vector walks only: the byte walk checks every store it makes. From
+// every offset of the output buffer from which a burst can reach its end
+// (from farther off it cannot), the room made before each vector holds what
+// the rows write: no store passes the end.
+TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
+  const Context& context = std::get<1>(GetParam());
+  const int width = WidthOf(std::get<0>(GetParam()));
+  // A text that writes what it wrote at another interval makes the same
+  // stores: it is swept once.
+  std::set<std::pair<std::string, std::string>> swept;
+  for (const TabSetting& setting : kTabSettings) {
+    tab_by_spacing = setting.spacing;
+    for (int32_t interval : setting.intervals) {
+      tab_in = interval;
+      const Worst worst = FindWorst(context.open, setting.column);
+      for (const std::string& burst : Bursts(worst, width)) {
+        const std::string text = Text(context.open + burst);
+        const std::string out = Written(text, setting.column);
+        if (!swept.emplace(text, out).second) continue;
+        const auto reach = static_cast<std::ptrdiff_t>(out.size()) + 2 * width + 64;
+        std::snprintf(sweep_case, sizeof sweep_case,
+                      "%s, tabs as %s every %d columns, text %s, bytes left in the buffer: ",
+                      context.name, setting.name, interval, testing::PrintToString(text).c_str());
+        for (sweep_room = 0; sweep_room <= reach; ++sweep_room) {
+          ScanWithRoom(text, sweep_room, setting.column);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
