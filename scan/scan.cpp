@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 #include "driver/run_state.h"
 
@@ -686,7 +689,8 @@ struct Walk {
 #if defined(TARVEX_CHECKED_STORES)
 std::ptrdiff_t room_for_test = 0;
 
-[[noreturn]] void StorePastBuffer() {
+// Unused where the processor has no vector walk.
+[[noreturn, maybe_unused]] void StorePastBuffer() {
   std::fputs("tarvex: the scanner's vector walk stored past the output buffer\n", stderr);
   std::abort();
 }
@@ -748,6 +752,37 @@ using Vec = Avx2;
 #endif  // __x86_64__
 #endif  // __SSE2__
 
+#if defined(__aarch64__)
+// The same walk, 16 bytes at a time, with the Advanced SIMD of every arm64 processor.
+struct Neon {
+  using V = uint8x16_t;
+  static constexpr int kWidth = 16;
+  static V Load(const unsigned char* p) { return vld1q_u8(p); }
+  static void Store(char* p, V x) { vst1q_u8(reinterpret_cast<uint8_t*>(p), x); }
+  static V Splat(char c) { return vdupq_n_u8(static_cast<uint8_t>(c)); }
+  static V Eq(V a, V b) { return vceqq_u8(a, b); }
+  static V Or(V a, V b) { return vorrq_u8(a, b); }
+  static V And(V a, V b) { return vandq_u8(a, b); }
+  static V Min(V a, V b) { return vminq_u8(a, b); }
+  // A bit per byte of a compare, lowest first, as the walk reads them: each
+  // byte keeps the bit of its place in its half, and three pairwise adds sum
+  // each half into one byte.
+  static unsigned Bits(V x) {
+    const V place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    V sums = vandq_u8(x, place);
+    sums = vpaddq_u8(sums, sums);
+    sums = vpaddq_u8(sums, sums);
+    sums = vpaddq_u8(sums, sums);
+    return vgetq_lane_u16(vreinterpretq_u16_u8(sums), 0);
+  }
+};
+
+namespace neon {
+using Vec = Neon;
+#include "scan/runs.inc"
+}  // namespace neon
+#endif  // __aarch64__
+
 bool HasWalk(ScanWalk walk) {
   switch (walk) {
   case ScanWalk::AVX2:
@@ -762,13 +797,19 @@ bool HasWalk(ScanWalk walk) {
 #else
     return false;
 #endif
+  case ScanWalk::NEON:
+#if defined(__aarch64__)
+    return true;
+#else
+    return false;
+#endif
   case ScanWalk::BYTES: return true;
   }
   return false;
 }
 
 ScanWalk FastestWalk() {
-  for (ScanWalk walk : {ScanWalk::AVX2, ScanWalk::SSE2}) {
+  for (ScanWalk walk : {ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::NEON}) {
     if (HasWalk(walk)) return walk;
   }
   return ScanWalk::BYTES;
@@ -785,6 +826,9 @@ ConvertRunFunction ConvertRunOf(ScanWalk walk) {
   case ScanWalk::AVX2: return avx2::ConvertRun;
 #endif
   case ScanWalk::SSE2: return sse2::ConvertRun;
+#endif
+#if defined(__aarch64__)
+  case ScanWalk::NEON: return neon::ConvertRun;
 #endif
   default: return bytes::ConvertRun;
   }
@@ -838,6 +882,9 @@ int FirstMaskMismatch(ScanWalk walk) {
   case ScanWalk::AVX2: return HasWalk(walk) ? avx2::FirstMaskMismatch() : -1;
 #endif
   case ScanWalk::SSE2: return sse2::FirstMaskMismatch();
+#endif
+#if defined(__aarch64__)
+  case ScanWalk::NEON: return neon::FirstMaskMismatch();
 #endif
   default: return -1;  // the byte walk reads the sets themselves
   }

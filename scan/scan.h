@@ -21,9 +21,10 @@ int Scan(Input& in, Output& out);
 void EmitTab(Output& out);
 
 // The walks that copy the bytes no state acts on: 32 bytes at a time with
-// AVX2, 16 at a time with SSE2, or a byte at a time. All write the same
-// markup; Scan takes the fastest the processor has unless told otherwise.
-enum class ScanWalk { AVX2, SSE2, BYTES };
+// AVX2, 16 at a time with SSE2 or with NEON (arm64), or a byte at a time.
+// All write the same markup; Scan takes the fastest the processor has unless
+// told otherwise.
+enum class ScanWalk { AVX2, SSE2, NEON, BYTES };
 
 // Whether this build and processor can take `walk`.
 bool CanUseWalk(ScanWalk walk);

@@ -54,8 +54,10 @@ struct NamedWalk {
   ScanWalk walk;
   const char* name;
 };
-inline constexpr NamedWalk kWalks[] = {
-    {ScanWalk::AVX2, "Avx2"}, {ScanWalk::SSE2, "Sse2"}, {ScanWalk::BYTES, "Bytes"}};
+inline constexpr NamedWalk kWalks[] = {{ScanWalk::AVX2, "Avx2"},
+                                       {ScanWalk::SSE2, "Sse2"},
+                                       {ScanWalk::NEON, "Neon"},
+                                       {ScanWalk::BYTES, "Bytes"}};
 
 inline const char* NameOf(ScanWalk walk) {
   for (const NamedWalk& w : kWalks) {

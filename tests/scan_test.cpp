@@ -59,7 +59,8 @@ class ScanTest : public ::testing::TestWithParam<ScanWalk> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest,
-                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
+                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::NEON,
+                                           ScanWalk::BYTES),
                          WalkParamName);
 
 TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
@@ -346,7 +347,8 @@ class ScanTableTest : public ScanTest {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest,
-                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
+                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::NEON,
+                                           ScanWalk::BYTES),
                          WalkParamName);
 
 // How each state is reached from the start, and what has been written by then.
