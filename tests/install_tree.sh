@@ -2,19 +2,20 @@
 # An install into a fresh prefix holds exactly the binary, the compressed
 # manual, the completion, the copyright file and the changelog, and each of
 # them is what it should be.
-# usage: install_tree.sh BUILDDIR SOURCEDIR CMAKE VERSION
+# usage: install_tree.sh BUILDDIR SOURCEDIR CMAKE VERSION [EMULATOR...]
 set -eux
-build=$1 source=$2 version=$4
+build=$1 source=$2 cmake=$3 version=$4
+shift 4
 stage=$build/install-test
 rm -rf "$stage"
-"$3" --install "$build" --prefix "$stage" >/dev/null
+"$cmake" --install "$build" --prefix "$stage" >/dev/null
 cd "$stage"
 find . -type f | sort > "$build/install-test.files"
 printf '%s\n' ./bin/tarvex ./share/bash-completion/completions/tarvex \
   ./share/doc/tarvex/changelog.gz ./share/doc/tarvex/copyright \
   ./share/man/man1/tarvex.1.gz | cmp - "$build/install-test.files"
 [ -x bin/tarvex ]
-bin/tarvex -V 2> "$build/install-test.version"
+"$@" bin/tarvex -V 2> "$build/install-test.version"
 printf 'tarvex: tarvex Version %s (December 1996)\n' "$version" | cmp - "$build/install-test.version"
 gzip -dc share/man/man1/tarvex.1.gz | cmp - "$source/man/tarvex.1"
 bash -c '. share/bash-completion/completions/tarvex && complete -p tarvex' \
