@@ -120,18 +120,26 @@ if(BUILD_TESTING)
   set(tarvex_tests ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME man_lint
     COMMAND sh ${tarvex_tests}/man_lint.sh ${PROJECT_SOURCE_DIR}/man/tarvex.1 ${PROJECT_VERSION})
+  # In a cross build these run tarvex through the emulator.
   add_test(NAME install_tree
-    COMMAND sh ${tarvex_tests}/install_tree.sh
-      ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
+    COMMAND sh ${tarvex_tests}/install_tree.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+      ${CMAKE_COMMAND} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_test(NAME example_wordfreq
-    COMMAND sh ${tarvex_tests}/example_wordfreq.sh $<TARGET_FILE:tarvex> ${PROJECT_BINARY_DIR}
+    COMMAND sh ${tarvex_tests}/example_wordfreq.sh ${PROJECT_BINARY_DIR}
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvex>
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
   add_test(NAME example_files
     COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(install_tree PROPERTIES LABELS package)
+endif()
 
+# The checks of the packages make native release builds: a cross build leaves
+# them to the native one.
+if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
   # Two release builds of this tree, for the checks of the packages.
   set(tarvex_release_out ${PROJECT_BINARY_DIR}/release-builds)
   add_test(NAME release_builds
@@ -143,9 +151,8 @@ if(BUILD_TESTING)
   set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release_builds)
   set_tests_properties(package_reproducible package_lint PROPERTIES
     FIXTURES_REQUIRED release_builds)
-  set_tests_properties(man_lint package_lint PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(package_lint PROPERTIES SKIP_RETURN_CODE 77)
   # The slow ones, which build and check the install tree and the packages:
   # `ctest -LE package` (the test preset dev-quick) runs all the others.
-  set_tests_properties(install_tree release_builds package_reproducible package_lint
-    PROPERTIES LABELS package)
+  set_tests_properties(release_builds package_reproducible package_lint PROPERTIES LABELS package)
 endif()

@@ -12,6 +12,9 @@
 #include "driver/run_state.h"
 #include "scan/scan.h"
 
+// Inputs and outputs past 2 GiB need 64-bit file offsets, on 32-bit systems too.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 
 Input input;         // the input being converted

@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 #include "driver/run_state.h"
 #include "scan/test_hooks.h"
@@ -48,6 +51,8 @@ int Scan(Input& in, Output& out) {
 // ---------------------------------------------------------------------------
 // For the tests (test_hooks.h).
 
+bool IsBuiltWalk(ScanWalk walk) { return IsBuilt(walk); }
+
 bool CanUseWalk(ScanWalk walk) { return HasWalk(walk); }
 
 bool UseWalk(ScanWalk walk) {
@@ -65,6 +70,9 @@ int FirstMaskMismatch(ScanWalk walk) {
   case ScanWalk::AVX2: return HasWalk(walk) ? avx2::FirstMaskMismatch() : -1;
 #endif
   case ScanWalk::SSE2: return sse2::FirstMaskMismatch();
+#endif
+#if defined(__aarch64__)
+  case ScanWalk::NEON: return neon::FirstMaskMismatch();
 #endif
   default: return -1;  // the byte walk reads the sets themselves
   }

@@ -10,9 +10,13 @@
 #include "stream/text_stream.h"
 
 // The walks that copy the bytes no state acts on: 32 bytes at a time with
-// AVX2, 16 at a time with SSE2, or a byte at a time. All write the same
-// markup; Scan takes the fastest the processor has unless told otherwise.
-enum class ScanWalk { AVX2, SSE2, BYTES };
+// AVX2, 16 at a time with SSE2 or with NEON (arm64), or a byte at a time.
+// All write the same markup; Scan takes the fastest the processor has unless
+// told otherwise.
+enum class ScanWalk { AVX2, SSE2, NEON, BYTES };
+
+// Whether this build has `walk`, for some processor of its family.
+bool IsBuiltWalk(ScanWalk walk);
 
 // Whether this build and processor can take `walk`.
 bool CanUseWalk(ScanWalk walk);

@@ -51,11 +51,18 @@ std::map<std::string, std::string> Sandbox::Files() const {
   return files;
 }
 
+// What execv starts, with the arguments before tarvex's own: in a cross
+// build the emulator, with the binary as its first argument.
+#if defined(TARVEX_EMULATOR)
+const std::vector<std::string> kLauncher = {TARVEX_EMULATOR, TARVEX_BINARY};
+#else
+const std::vector<std::string> kLauncher = {TARVEX_BINARY};
+#endif
+
 RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> copies = kLauncher;
+  copies.insert(copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  std::string program = "tarvex";
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const std::string& stdout_to = options.stdout_to;
@@ -101,7 +108,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
       rlimit limit{options.file_size, options.file_size};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    execv(TARVEX_BINARY, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
@@ -55,14 +56,27 @@ struct NamedWalk {
   ScanWalk walk;
   const char* name;
 };
-inline constexpr NamedWalk kWalks[] = {
-    {ScanWalk::AVX2, "Avx2"}, {ScanWalk::SSE2, "Sse2"}, {ScanWalk::BYTES, "Bytes"}};
+inline constexpr NamedWalk kWalks[] = {{ScanWalk::AVX2, "Avx2"},
+                                       {ScanWalk::SSE2, "Sse2"},
+                                       {ScanWalk::NEON, "Neon"},
+                                       {ScanWalk::BYTES, "Bytes"}};
 
 inline const char* NameOf(ScanWalk walk) {
   for (const NamedWalk& w : kWalks) {
     if (w.walk == walk) return w.name;
   }
   return "?";
+}
+
+// The walks this build has, fastest first, with the byte walk last or left
+// out. Tests are made for these alone, so that a walk of another processor
+// family is not reported as skipped on every machine.
+inline std::vector<ScanWalk> BuiltWalks(bool with_bytes = true) {
+  std::vector<ScanWalk> walks;
+  for (const NamedWalk& w : kWalks) {
+    if (IsBuiltWalk(w.walk) && (with_bytes || w.walk != ScanWalk::BYTES)) walks.push_back(w.walk);
+  }
+  return walks;
 }
 
 // Names a walk in the names and messages of parameterised tests.

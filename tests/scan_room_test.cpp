@@ -196,9 +196,11 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScanWalk, Context
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWalk, ScanRoomTest,
-                         ::testing::Combine(::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2),
+                         ::testing::Combine(::testing::ValuesIn(BuiltWalks(false)),
                                             ::testing::ValuesIn(kContexts)),
                          CaseName);
+// A build for a processor family with no vector walk has none of these.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScanRoomTest);
 
 // The vector walks only: the byte walk checks every store it makes. From
 // every offset of the output buffer from which a burst can reach its end

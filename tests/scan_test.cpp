@@ -59,9 +59,7 @@ class ScanTest : public ::testing::TestWithParam<ScanWalk> {
   void TearDown() override { UseFastestWalk(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest,
-                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
-                         WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
 
 TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
   Scanned r = ScanText(
@@ -272,8 +270,10 @@ TEST(ScanMaskTest, HandMadeCTextMaskFitsTheRows) { EXPECT_TRUE(CTextMaskFitsTheR
 // walk checks every store, so these tests have nothing to find there.
 class VectorWalkTest : public ScanTest {};
 
-INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest,
-                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2), WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest, ::testing::ValuesIn(BuiltWalks(false)),
+                         WalkParamName);
+// A build for a processor family with no vector walk has none of these.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorWalkTest);
 
 // With too little room made, the check behind those stores ends the process.
 TEST_P(VectorWalkTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
@@ -356,9 +356,7 @@ class ScanTableTest : public ScanTest {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest,
-                         ::testing::Values(ScanWalk::AVX2, ScanWalk::SSE2, ScanWalk::BYTES),
-                         WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
 
 // How each state is reached from the start, and what has been written by then.
 struct StateEntry {
