@@ -9,4 +9,5 @@ cmake --build --preset dev
 bench/make-corpus.sh --big
 bench/run.sh --synthetic
 bench/callgrind.sh
+bench/hits.sh
 bench/memory.sh

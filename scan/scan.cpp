@@ -42,6 +42,9 @@ int Scan(Input& in, Output& out) {
     if (state != before) continue;  // the walk moved on: convert in the new state
     int c = Next(in);
     if (c == kEnd) break;
+#if defined(TARVEX_COUNT_HITS)
+    ++hit_count.single;
+#endif
     if (!Act(state, c, io)) return 0;
   }
   if (in.read_failed) return 0;  // the caller reports it

@@ -35,8 +35,10 @@ void EmitTab(Output& out);
 std::string_view ActedOnBytes();
 
 // The first byte on which a vector mask of `walk` disagrees with the bytes
-// it is meant to stop at (those its state's rows act on, and the newline),
-// or -1 when all agree.
+// it is meant to stop at (those its state's rows act on, and the newline
+// where the rows do more than copy it; a byte the rows copy before deciding
+// on the byte after it, such as "*" in a comment, only by the byte after
+// it), or -1 when all agree.
 int FirstMaskMismatch(ScanWalk walk);
 
 // Whether the vector walks' hand-made mask for C text still picks out the
