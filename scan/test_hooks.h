@@ -9,8 +9,9 @@
 
 #include "stream/text_stream.h"
 
-// The walks that copy the bytes no state acts on: 32 bytes at a time with
-// AVX2, 16 at a time with SSE2 or with NEON (arm64), or a byte at a time.
+// The walks that copy the bytes no state acts on: 64 bytes at a time, in
+// vectors of 32 with AVX2 or of 16 with SSE2 or NEON (arm64), or a byte at a
+// time.
 // All write the same markup; Scan takes the fastest the processor has unless
 // told otherwise.
 enum class ScanWalk { AVX2, SSE2, NEON, BYTES };
@@ -47,9 +48,9 @@ int FirstMaskMismatch(ScanWalk walk);
 bool CTextMaskFitsTheRows();
 
 #if defined(TARVEX_CHECKED_STORES)
-// Checked builds end the process when a store of the vector walk could pass
-// the end of the output buffer. This sets the room the walk makes before
-// each vector (0: the computed room), so that a test can see the check fire.
+// Checked builds end the process when a store of a walk could pass the end
+// of the output buffer. This sets the room the vector walk makes before each
+// step (0: the computed room), so that a test can see the check fire.
 void SetWalkRoomForTest(std::ptrdiff_t room);
 #endif
 

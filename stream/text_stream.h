@@ -14,8 +14,8 @@ constexpr std::size_t kInputBlock = 128 * 1024;
 constexpr std::size_t kOutputBlock = 128 * 1024;
 // Bytes after the data of each input block: a newline as a sentinel that
 // stops every run at the block's end, then zeros, so that a scan may load a
-// whole vector at the last byte.
-constexpr std::size_t kInputSlack = 64;
+// whole step of vectors, and the byte after it, at the last byte.
+constexpr std::size_t kInputSlack = 128;
 
 // An input read in blocks, from a file descriptor or from memory. Each block
 // is cleaned as it arrives: carriage returns are dropped and a byte 26 ends

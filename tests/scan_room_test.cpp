@@ -1,6 +1,7 @@
-// The room the vector walks make in the output. They store whole vectors
-// without looking at the end of the output buffer, trusting the room made
-// before each vector, which is found from the rows at compile time. Here the
+// The room the walks make in the output. They store whole steps of vectors,
+// and the rows' texts, without looking at the end of the output buffer,
+// trusting the room made before each step (or, in the byte walk, before each
+// byte handed to the rows), which is found from the rows at compile time. Here the
 // text that makes the rows write the most per byte, in each construct, is
 // scanned from every offset of the output buffer from which it can reach the
 // buffer's end. The tests link the checked core, in which a store that could
@@ -102,7 +103,7 @@ std::string Written(const std::string& text, int64_t column) {
 // The byte that writes the most when repeated in the state `open` leaves
 // the scanner in, staying there; and for each other state, the pair of bytes
 // that writes the most passing through it and back, as when the rows take
-// the byte after a vector's last hit too. Tried among the bytes at which a
+// the byte after a step's last hit too. Tried among the bytes at which a
 // walk hands the text to the rows, and one it copies; the states are the
 // model's.
 struct Worst {
@@ -140,9 +141,9 @@ Worst FindWorst(const std::string& open, int64_t column) {
   return worst;
 }
 
-// Texts whose first vector after `open` (`width` bytes) makes the most
+// Texts whose first step after `open` (`width` bytes) makes the most
 // output: the worst byte throughout; and for each pair, the pair throughout
-// at both alignments, and the worst byte with the pair across the vector's
+// at both alignments, and the worst byte with the pair across the step's
 // end.
 std::vector<std::string> Bursts(const Worst& worst, int width) {
   const std::string& s = worst.single;
@@ -175,7 +176,9 @@ void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column) 
   Scan(in, out);
 }
 
-int WidthOf(ScanWalk walk) { return walk == ScanWalk::AVX2 ? 32 : 16; }
+// The bytes a walk takes at a time: a step of vectors, or one byte; the
+// bursts fill a step either way.
+constexpr int kStepWidth = 64;
 
 class ScanRoomTest : public ::testing::TestWithParam<std::tuple<ScanWalk, Context>> {
  protected:
@@ -196,19 +199,17 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScanWalk, Context
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWalk, ScanRoomTest,
-                         ::testing::Combine(::testing::ValuesIn(BuiltWalks(false)),
+                         ::testing::Combine(::testing::ValuesIn(BuiltWalks()),
                                             ::testing::ValuesIn(kContexts)),
                          CaseName);
-// A build for a processor family with no vector walk has none of these.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScanRoomTest);
 
-// The vector walks only: the byte walk checks every store it makes. From
-// every offset of the output buffer from which a burst can reach its end
-// (from farther off it cannot), the room made before each vector holds what
-// the rows write: no store passes the end.
+// From every offset of the output buffer from which a burst can reach its
+// end (from farther off it cannot), the room made before each step of a
+// vector walk, or before each byte the byte walk hands to the rows, holds
+// what the rows write: no store passes the end.
 TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
   const Context& context = std::get<1>(GetParam());
-  const int width = WidthOf(std::get<0>(GetParam()));
+  const int width = kStepWidth;
   // A text that writes what it wrote at another interval makes the same
   // stores: it is swept once.
   std::set<std::pair<std::string, std::string>> swept;
