@@ -35,7 +35,7 @@
 
 int Scan(Input& in, Output& out) {
   State state = State::START;
-  StreamIo io{{out}, in};
+  StreamIo io{out, in};
   for (;;) {
     State before = state;
     if (!convert_run(state, in, out)) return 0;
