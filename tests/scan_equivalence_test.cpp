@@ -54,7 +54,9 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
 }
 
 void SetTabs(std::mt19937& rng) {
-  static const int32_t intervals[] = {1, 2, 3, 8, 13, 64};
+  // Powers of two up to one tab store and past it, which the walks work out
+  // apart from the others.
+  static const int32_t intervals[] = {1, 2, 3, 8, 13, 16, 32, 64};
   static const float widths[] = {3.0f, 0.25f, 2.5f, 49.9f, 0.05f};
   tab_by_spacing = static_cast<int>(rng() % 2);
   tab_in = intervals[rng() % std::size(intervals)];
@@ -119,7 +121,7 @@ TEST_F(ScanEquivalenceTest, InputsLargerThanABlock) {
   // the output buffer; as spaces and as operators.
   for (int spacing : {1, 0}) {
     tab_by_spacing = spacing;
-    for (int32_t interval : {15, 16, 17}) {
+    for (int32_t interval : {15, 16, 17, 32}) {
       tab_in = interval;
       SCOPED_TRACE(interval);
       ExpectSame(DenseTabs(3 * kOutputBlock / 16, rng), kInputBlock);
