@@ -8,6 +8,7 @@ cd "$root"
 cmake --build --preset dev
 bench/make-corpus.sh --big
 bench/run.sh --synthetic
+bench/scan-time.sh
 bench/callgrind.sh
 bench/hits.sh
 bench/memory.sh

@@ -5,5 +5,5 @@
 set -eu
 command -v clang-format >/dev/null || exit 77
 cd "$1"
-find driver scan document stream tests fuzz -name '*.cpp' -o -name '*.h' -o -name '*.inc' |
+find driver scan document stream tests fuzz bench -name '*.cpp' -o -name '*.h' -o -name '*.inc' |
   sort | xargs clang-format --style=file --dry-run --Werror

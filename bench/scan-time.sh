@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The scan alone, without the read that `cat` also pays, from the release
+# build: usage: scan-time.sh [CORPUSDIR] [FILE]  (RUNS=n sets the run count)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build/bench}
+in=${2:-$dir/corpus-100m.c}
+[[ -f $in ]] || { echo "scan-time: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build build/release --target scan_time -j2 >/dev/null
+build/release/scan_time "$in" "${RUNS:-10}"
