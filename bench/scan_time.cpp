@@ -1,7 +1,9 @@
 // The scan alone: converts a file held in memory, in raw mode with the
 // default settings, to /dev/null, several times in one process, and prints
-// the fastest and the middle time. Beside `cat`, which pays only the read,
-// it shows how much of a run is the conversion.
+// the fastest and the middle time; then the same for taking the blocks out
+// of memory alone (a copy, as a read is), and the difference: the
+// conversion. Beside `cat`, which pays only the read, it shows how much of a
+// run is the conversion.
 // usage: scan_time FILE [RUNS]
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +42,34 @@ double TimeOneScan(const std::string& text, int null_fd) {
   return std::chrono::duration<double, std::milli>(stop - start).count();
 }
 
+// Milliseconds taking the blocks of `text` costs, without converting them.
+double TimeOneRead(const std::string& text) {
+  AttachMemoryInput(input, text);
+  const auto start = std::chrono::steady_clock::now();
+  while (Refill(input)) input.next = input.end;
+  const auto stop = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(stop - start).count();
+}
+
+struct Times {
+  double fastest;
+  double middle;
+};
+
+// The fastest and the middle of `runs` calls of `once`.
+template <class Once>
+Times Measure(int runs, Once once) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(once());
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2]};
+}
+
+void Print(const char* name, const char* what, int runs, Times t, std::size_t size) {
+  std::printf("%s: %s, %d runs: fastest %.2f ms (%.0f MB/s), middle %.2f ms\n", name, what, runs,
+              t.fastest, static_cast<double>(size) / 1e3 / t.fastest, t.middle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,13 +89,12 @@ int main(int argc, char** argv) {
     std::perror("scan_time: /dev/null");
     return 1;
   }
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(TimeOneScan(text, null_fd));
-  std::sort(times.begin(), times.end());
-  const double fastest = times.front();
-  std::printf("%s: scan alone, %d runs: fastest %.2f ms (%.0f MB/s), middle %.2f ms\n", argv[1],
-              runs, fastest, static_cast<double>(text.size()) / 1e3 / fastest,
-              times[times.size() / 2]);
+  const Times scan = Measure(runs, [&] { return TimeOneScan(text, null_fd); });
+  const Times read = Measure(runs, [&] { return TimeOneRead(text); });
+  Print(argv[1], "scan alone", runs, scan, text.size());
+  Print(argv[1], "blocks alone", runs, read, text.size());
+  const Times conversion{scan.fastest - read.fastest, scan.middle - read.middle};
+  Print(argv[1], "conversion (the difference)", runs, conversion, text.size());
   close(null_fd);
   return 0;
 }
