@@ -9,6 +9,7 @@ cmake --build --preset dev
 bench/make-corpus.sh --big
 bench/run.sh --synthetic
 bench/scan-time.sh
+bench/stop-cost.sh
 bench/callgrind.sh
 bench/hits.sh
 bench/memory.sh
