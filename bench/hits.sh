@@ -18,7 +18,7 @@ size=$(stat -c %s "$in")
 measure() {
   local mode=$1 log=$build/hits-$1.log
   shift
-  "$build/tarvex" "$@" 2>"$log" >/dev/null || true
+  "$build/tarvex" "$@" 2>"$log" >/dev/null
   tail -n 1 "$log" | awk -v mode="$mode" -v kb="$(( size / 1024 ))" '
     { printf "  %-9s %7.1f hits per KB (walk stops %d, bytes taken one at a time %d)\n",
       mode, ($2 + $4) / kb, $2, $4 }'
