@@ -37,7 +37,7 @@ _tarvex()
     -*)
         local flags
         if ((COMP_CWORD == 1)); then
-            flags='-r -o -e -p -f -s -v -t -T -n -V -u'
+            flags='-r -o -e -p -f -s -v -t -T -n -V -u --help --version'
         elif [[ ${COMP_WORDS[1]} == -r* ]]; then
             flags='-i -o -e -t -T'  # raw mode refuses the others
         else

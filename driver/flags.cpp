@@ -81,6 +81,44 @@ bool ReadNumberAndUnit(const char* text, float* value, char* unit) {
   return true;
 }
 
+const char* const kVersionLine = "tarvex Version 3.11 (December 1996)";
+const char* const kUsageLine = "usage: tarvex C-files   or   tarvex -r Kesra-files";
+
+// One line for each flag, after the usage line.
+constexpr const char* kFlagLines =
+    "  -r          raw mode, first argument: the -i file to the -o file, bare\n"
+    "  -i FILE     the input of raw mode\n"
+    "  -o FILE     write the output to FILE instead of standard output\n"
+    "  -e FILE     write the diagnostics to FILE instead of standard error\n"
+    "  -p STYLE    print style: fixed (the default), varying or symbol\n"
+    "  -f FONT     font family named in the prologue\n"
+    "  -s SIZE     font size named in the prologue\n"
+    "  -v VSIZE    line spacing named in the prologue (default 1.1fx)\n"
+    "  -tN         input tab interval in columns, attached (default 8): -t4\n"
+    "  -TNU        output tab interval and unit of cipmfsv, attached: -T2.5c\n"
+    "  -n          no heading before the files that follow\n"
+    "  -V          the version, as a report on standard error\n"
+    "  -u          the usage line, as a report on standard error\n"
+    "  --help      this text (alone on the command line)\n"
+    "  --version   the version on standard output (alone on the command line)\n"
+    "Flags act on the files after them; man tarvex has every flag and message.\n";
+
+void AnswerHelpOrVersion(int argc, char** argv) {
+  if (argc != 2) return;
+  const std::string_view word = argv[1];
+  if (word != "--help" && word != "--version") return;
+  SetDefaults();
+  if (word == "--help") {
+    PutString(std_out, kUsageLine);
+    PutString(std_out, "\n");
+    PutString(std_out, kFlagLines);
+  } else {
+    PutString(std_out, kVersionLine);
+    PutString(std_out, "\n");
+  }
+  Exit(0);  // a failed write is reported here, with status 1
+}
+
 // -p: the print style, chosen once.
 static WalkStop PrintStyleFlag(int argc, char** argv, int& i) {
   const char* value = TakeValue(argc, argv, i);
@@ -161,10 +199,10 @@ WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
     break;
   case 'V':
     if (raw_mode) return Stop("-V illegal with -r option");
-    return StopWithReport("tarvex Version 3.11 (December 1996)");
+    return StopWithReport(kVersionLine);
   case 'u':
     if (raw_mode) return Stop("-u illegal with -r option");
-    return StopWithReport("usage: tarvex C-files   or   tarvex -r Kesra-files");
+    return StopWithReport(kUsageLine);
   default: return Stop("unknown command line flag %s", arg);
   }
   return {};

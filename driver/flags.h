@@ -44,4 +44,14 @@ bool ReadNumberAndUnit(const char* text, float* value, char* unit);
 // it stops there.
 WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
 
+// The texts of -V and -u.
+extern const char* const kVersionLine;
+extern const char* const kUsageLine;
+
+// Answers a command line that is "--help" or "--version" alone, the words a
+// newcomer tries first, on standard output with status 0, and ends the
+// process. Any other command line returns at once: elsewhere these words
+// stay unknown flags, as every other long word does.
+void AnswerHelpOrVersion(int argc, char** argv);
+
 #endif  // TARVEX_DRIVER_FLAGS_H

@@ -1,4 +1,8 @@
 // tarvex: converts C program text into input for the Kesra document formatter.
+#include "driver/flags.h"
 #include "driver/walk.h"
 
-int main(int argc, char** argv) { Run(argc, argv); }
+int main(int argc, char** argv) {
+  AnswerHelpOrVersion(argc, argv);
+  Run(argc, argv);
+}

@@ -257,6 +257,50 @@ TEST(CliTest, Document) {
   for (const Case& c : cases) Check(c);
 }
 
+// --help and --version, alone on the command line, answer on standard output
+// with status 0; anywhere else, and in any other spelling, a long word is an
+// unknown flag as before.
+TEST(CliTest, HelpAndVersion) {
+  Sandbox sandbox;
+  RunResult help = sandbox.Run({"--help"});
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with(kUsage + "\n")) << help.out;
+  for (const char* flag : {"-r", "-i", "-o", "-e", "-p", "-f", "-s", "-v", "-t", "-T", "-n", "-V",
+                           "-u", "--help", "--version"}) {
+    // Each flag opens exactly one line of its own.
+    const std::string opening = std::string("\n  ") + flag;
+    std::size_t at = help.out.find(opening);
+    std::size_t after = at + opening.size();
+    bool alone = at != std::string::npos && after < help.out.size() &&
+                 (help.out[after] == ' ' || (flag[1] == 't' || flag[1] == 'T'));
+    EXPECT_TRUE(alone) << flag << " has no line of its own in\n" << help.out;
+  }
+  EXPECT_NE(help.out.find("man tarvex"), std::string::npos);
+
+  const File a = {"a.c", "int a;\n"};
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"version", {}, {"--version"}, kVersion + "\n", "", 0},
+      {"version_with_file", {a}, {"--version", "a.c"}, "",
+       "tarvex: unknown command line flag --version\n", 1},
+      {"help_after_file", {a}, {"a.c", "--help"}, Prologue() + Heading("a.c") + "int a;\n",
+       "tarvex a.c 2,0: unknown command line flag --help\n", 1},
+      {"help_in_raw_mode", {}, {"-r", "--help"}, "", "tarvex: unknown command line flag --help\n", 1},
+      {"help_other_case", {}, {"--Help"}, "", "tarvex: unknown command line flag --Help\n", 1},
+      {"help_longer", {}, {"--helpx"}, "", "tarvex: unknown command line flag --helpx\n", 1},
+      {"single_dash_help", {}, {"-help"}, "", "tarvex: unknown command line flag -help\n", 1},
+      {"double_dash", {}, {"--"}, "", "tarvex: unknown command line flag --\n", 1},
+      {"other_long_word", {}, {"--usage"}, "", "tarvex: unknown command line flag --usage\n", 1},
+      {"version_to_full_disk", {}, {"--version"}, "", "tarvex: cannot write standard output\n", 1,
+       {}, {.stdout_to = "/dev/full"}},
+      {"help_to_full_disk", {}, {"--help"}, "", "tarvex: cannot write standard output\n", 1,
+       {}, {.stdout_to = "/dev/full"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
 // Fatal reports in document mode: the prefix before and after the first
 // input, the messages, and what stays in the output.
 TEST(CliTest, DocumentErrors) {

@@ -14,6 +14,7 @@ expect() {
 }
 expect "fixed symbol varying" tarvex -p ''
 expect "-pvarying" tarvex -pv
+expect "--help --version" tarvex --
 expect "-T -e -i -o -t" tarvex -r -
 expect "-T -V -e -f -n -o -p -s -t -u -v" tarvex -n -
 expect "wordfreq.c wordfreq.kesra" tarvex -n wordfreq.
