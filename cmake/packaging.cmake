@@ -132,7 +132,7 @@ if(BUILD_TESTING)
     COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+      ${PROJECT_BINARY_DIR}/completion-files)
   set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
   set_tests_properties(install_tree PROPERTIES LABELS package)
 endif()

@@ -1,8 +1,12 @@
 #!/bin/bash
 # The completion offers the three print styles after -p, the flags of raw
 # mode after -r, and file names elsewhere.
-# usage: completion.sh COMPLETIONFILE   (run in examples/)
+# The file names come from a folder of its own, made afresh, so that no file
+# a user's run leaves in the tree can change what is offered.
+# usage: completion.sh COMPLETIONFILE FIXTUREDIR
 . "$1" || exit 1
+rm -rf "$2" && mkdir -p "$2" && cd "$2" || exit 1
+touch wordfreq.c wordfreq.kesra
 # expect WANTED WORD...: completing the last WORD offers WANTED, in any order.
 expect() {
   local wanted=$1 got
