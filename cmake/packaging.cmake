@@ -56,9 +56,25 @@ install(FILES ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
   RENAME tarvex)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The list of what an install put in place, for uninstall. install_manifest.txt
+# will not do: every package build rewrites it with the paths it staged, which
+# are the paths the package manager owns once the package is installed. So
+# each install keeps its own list, the paths as written (under DESTDIR, if
+# set), which a package build (cmake/cpack-project.cmake.in) and an install
+# of one component (which writes install_manifest_NAME.txt) leave alone.
+# This rule comes after every other, so the list is whole.
+set(TARVEX_INSTALLED_FILES ${PROJECT_BINARY_DIR}/installed_files.txt)
+install(CODE "set(tarvex_installed_files \"${TARVEX_INSTALLED_FILES}\")")
+install(CODE [[
+if(NOT DEFINED ENV{TARVEX_PACKAGE_BUILD} AND NOT CMAKE_INSTALL_COMPONENT)
+  list(TRANSFORM CMAKE_INSTALL_MANIFEST_FILES PREPEND "$ENV{DESTDIR}" OUTPUT_VARIABLE tarvex_paths)
+  list(JOIN tarvex_paths "\n" tarvex_text)
+  file(WRITE "${tarvex_installed_files}" "${tarvex_text}\n")
+endif()
+]])
 # `cmake --build BUILD --target uninstall` undoes the last install from BUILD.
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DTARVEX_MANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+  COMMAND ${CMAKE_COMMAND} -DTARVEX_MANIFEST=${TARVEX_INSTALLED_FILES}
     -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
   VERBATIM)
 

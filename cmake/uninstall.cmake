@@ -1,19 +1,30 @@
-# Removes what an install put in: the files its manifest lists, and the
+# Removes what an install put in: the files its list names, and the
 # documentation folder, which is tarvex's own (the other folders may hold
-# other programs' files and stay).
-# usage: cmake -DTARVEX_MANIFEST=BUILD/install_manifest.txt -P uninstall.cmake
+# other programs' files and stay). A file that a Debian package owns stays
+# too: an install into /usr may have been overwritten by the package since.
+# usage: cmake -DTARVEX_MANIFEST=BUILD/installed_files.txt -P uninstall.cmake
 if(NOT EXISTS "${TARVEX_MANIFEST}")
   message(FATAL_ERROR "${TARVEX_MANIFEST} not found: nothing has been installed from this build")
 endif()
+find_program(TARVEX_DPKG_QUERY dpkg-query)
 file(STRINGS "${TARVEX_MANIFEST}" tarvex_files)
 foreach(file IN LISTS tarvex_files)
   if(file MATCHES "^(.*)/copyright$")
     set(tarvex_docdir "${CMAKE_MATCH_1}")
   endif()
-  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
-    message(STATUS "Removing: ${file}")
-    file(REMOVE "${file}")
+  if(NOT EXISTS "${file}" AND NOT IS_SYMLINK "${file}")
+    continue()
   endif()
+  if(TARVEX_DPKG_QUERY)
+    execute_process(COMMAND "${TARVEX_DPKG_QUERY}" -S "${file}"
+      RESULT_VARIABLE tarvex_unowned OUTPUT_QUIET ERROR_QUIET)
+    if(tarvex_unowned EQUAL 0)
+      message(STATUS "Keeping: ${file} (a package owns it)")
+      continue()
+    endif()
+  endif()
+  message(STATUS "Removing: ${file}")
+  file(REMOVE "${file}")
 endforeach()
 if(tarvex_docdir AND IS_DIRECTORY "${tarvex_docdir}")
   file(GLOB tarvex_left "${tarvex_docdir}/*")
