@@ -129,7 +129,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake.in
   ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb-modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb-modes.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/cpack-tgz-owner.cmake)
 include(CPack)
 
 if(BUILD_TESTING)

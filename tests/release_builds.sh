@@ -5,12 +5,17 @@
 # look at the results.
 # The copies are bare trees, as a source tarball unpacks, without .git, and
 # SOURCE_DATE_EPOCH is unset: the packages must take their date from the
-# sources alone.
+# sources alone. Run as root, the second build is made by another owner, a
+# user id that no account has, on a copy that it owns (the file "owners"
+# says who made each): the packages must not record who made them.
 # usage: release_builds.sh SOURCEDIR OUTDIR
 set -eu
 source=$1 out=$2
 rm -rf "$out"
+mkdir -p "$out"
 unset SOURCE_DATE_EPOCH
+other=
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then other=4242; fi
 for build in one/src:022 second-build/tarvex:077; do
   dir=$out/${build%:*}
   umask "${build#*:}"
@@ -24,7 +29,13 @@ for build in one/src:022 second-build/tarvex:077; do
   else
     tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$dir" -m -xf -
   fi
-  (cd "$dir" && cmake --workflow --preset release) > "$dir.log" 2>&1 \
+  as=
+  if [ -n "$other" ] && [ "$build" != "${build#second}" ]; then
+    chown -R "$other:$other" "$out/${build%%/*}"
+    as="setpriv --reuid=$other --regid=$other --clear-groups env HOME=$dir"
+  fi
+  echo "${build%:*} $(stat -c %u:%g "$dir")" >> "$out/owners"
+  (cd "$dir" && $as cmake --workflow --preset release) > "$dir.log" 2>&1 \
     || { cat "$dir.log"; exit 1; }
   sleep 1
 done
