@@ -165,11 +165,17 @@ if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
     COMMAND sh ${tarvex_tests}/package_reproducible.sh ${tarvex_release_out})
   add_test(NAME package_lint
     COMMAND sh ${tarvex_tests}/package_lint.sh ${tarvex_release_out})
+  add_test(NAME package_owners
+    COMMAND sh ${tarvex_tests}/package_owners.sh ${tarvex_release_out})
+  add_test(NAME uninstall_after_packages
+    COMMAND sh ${tarvex_tests}/uninstall_after_packages.sh ${tarvex_release_out} ${CMAKE_COMMAND}
+      ${CMAKE_CPACK_COMMAND})
+  set(tarvex_package_checks package_reproducible package_lint package_owners
+    uninstall_after_packages)
   set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release_builds)
-  set_tests_properties(package_reproducible package_lint PROPERTIES
-    FIXTURES_REQUIRED release_builds)
-  set_tests_properties(package_lint PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(${tarvex_package_checks} PROPERTIES FIXTURES_REQUIRED release_builds)
+  set_tests_properties(package_lint package_owners PROPERTIES SKIP_RETURN_CODE 77)
   # The slow ones, which build and check the install tree and the packages:
   # `ctest -LE package` (the test preset dev-quick) runs all the others.
-  set_tests_properties(release_builds package_reproducible package_lint PROPERTIES LABELS package)
+  set_tests_properties(release_builds ${tarvex_package_checks} PROPERTIES LABELS package)
 endif()
