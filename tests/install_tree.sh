@@ -9,10 +9,14 @@ shift 4
 stage=$build/install-test
 rm -rf "$stage"
 # Every file is in the one component; installing it by name writes the list
-# of what was installed to a manifest of its own, so that the user's
-# install_manifest.txt in this build folder keeps naming the user's install.
+# of what was installed to a manifest of its own, and leaves alone both
+# install_manifest.txt and installed_files.txt, the list that the uninstall
+# target reads, so that they keep naming the user's install.
 manifest=$build/install_manifest_Unspecified.txt
+users_list() { cat "$build/installed_files.txt" 2>/dev/null || echo "(none)"; }
+before=$(users_list)
 "$cmake" --install "$build" --component Unspecified --prefix "$stage" >/dev/null
+[ "$(users_list)" = "$before" ]
 cd "$stage"
 find . -type f | sort > "$build/install-test.files"
 printf '%s\n' ./bin/tarvex ./share/bash-completion/completions/tarvex \
