@@ -11,11 +11,22 @@
 # usage: release_builds.sh SOURCEDIR OUTDIR
 set -eu
 source=$1 out=$2
+if [ -L "$out/second-build" ]; then rm -rf "$(dirname "$(readlink "$out/second-build")")"; fi
 rm -rf "$out"
 mkdir -p "$out"
 unset SOURCE_DATE_EPOCH
 other=
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then other=4242; fi
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  other=4242
+  # Where the other owner cannot reach OUTDIR (under /root, say), its copy
+  # goes to a folder of /tmp, reached through a link.
+  if ! setpriv --reuid=$other --regid=$other --clear-groups test -x "$out"; then
+    away=$(mktemp -d /tmp/tarvex-release.XXXXXX)
+    chmod 755 "$away"
+    mkdir "$away/second-build"
+    ln -s "$away/second-build" "$out/second-build"
+  fi
+fi
 for build in one/src:022 second-build/tarvex:077; do
   dir=$out/${build%:*}
   umask "${build#*:}"
@@ -31,7 +42,7 @@ for build in one/src:022 second-build/tarvex:077; do
   fi
   as=
   if [ -n "$other" ] && [ "$build" != "${build#second}" ]; then
-    chown -R "$other:$other" "$out/${build%%/*}"
+    chown -RH "$other:$other" "$out/${build%%/*}"
     as="setpriv --reuid=$other --regid=$other --clear-groups env HOME=$dir"
   fi
   echo "${build%:*} $(stat -c %u:%g "$dir")" >> "$out/owners"
