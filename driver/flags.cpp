@@ -86,7 +86,7 @@ const char* const kUsageLine = "usage: tarvex C-files   or   tarvex -r Kesra-fil
 
 // One line for each flag, after the usage line.
 constexpr const char* kFlagLines =
-    "  -r          raw mode, first argument: the -i file to the -o file, bare\n"
+    "  -r          raw mode, first argument: the -i file as a bare fragment to -o\n"
     "  -i FILE     the input of raw mode\n"
     "  -o FILE     write the output to FILE instead of standard output\n"
     "  -e FILE     write the diagnostics to FILE instead of standard error\n"
