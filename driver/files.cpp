@@ -1,6 +1,7 @@
 // The files a run writes and reads, and the one rule that keeps them apart.
 #include "driver/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ std::optional<FileKey> KeyOf(const struct stat& st) {
 std::optional<FileKey> KeyOfDescriptor(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return std::nullopt;
+  int seals = fcntl(fd, F_GET_SEALS);
+  if (seals > 0 && (seals & F_SEAL_WRITE) != 0) return std::nullopt;
   return KeyOf(st);
 }
 
@@ -19,6 +22,10 @@ void StartRunFiles(RunFiles& files) {
   files = RunFiles{};
   files.standard_output = KeyOfDescriptor(STDOUT_FILENO);
   files.standard_error = KeyOfDescriptor(STDERR_FILENO);
+}
+
+void NoteConversion(RunFiles& files) {
+  if (files.reports_on_standard_error) files.standard_error_written = true;
 }
 
 namespace {
@@ -44,12 +51,17 @@ bool IsDocument(const RunFiles& files, const FileKey& key) {
          (files.document_on_standard_output && Is(files.standard_output, key));
 }
 
-// Whether reports go to standard error, and it is the file `key`.
+// Whether standard error is the file `key`, and reports go there or went.
 bool IsStandardErrorFile(const RunFiles& files, const FileKey& key) {
-  return files.reports_on_standard_error && Is(files.standard_error, key);
+  return (files.reports_on_standard_error || files.standard_error_written) &&
+         Is(files.standard_error, key);
 }
 
 }  // namespace
+
+bool IsReadOrOutput(const RunFiles& files, const FileKey& key) {
+  return NameIn(files.inputs, key) != nullptr || Is(files.output, key);
+}
 
 WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
                   bool to_standard_output) {

@@ -27,7 +27,9 @@ struct stat;
 
 // The key of the file `st` describes, if it is a regular file.
 std::optional<FileKey> KeyOf(const struct stat& st);
-// The key of the open descriptor `fd`, if it is a regular file.
+// The key of the open descriptor `fd`, if it is a regular file that takes
+// writes (a file sealed against them, as a closed standard stream is held,
+// loses no text).
 std::optional<FileKey> KeyOfDescriptor(int fd);
 
 // Every stream that counts, at one moment of the walk: the regular files
@@ -40,10 +42,20 @@ struct RunFiles {
   bool document_on_standard_output = false;  // the document has gone there
   std::optional<FileKey> standard_error;
   bool reports_on_standard_error = true;  // until the first -e
+  // A report has gone there, or may have: it stays a written file for the
+  // rest of the run, whatever -e follows.
+  bool standard_error_written = false;
 };
 
 // Starts `files` with the standard streams and nothing opened.
 void StartRunFiles(RunFiles& files);
+
+// A file is converted now: while reports go to standard error, one of its
+// warnings may go there, so standard error counts from now on.
+void NoteConversion(RunFiles& files);
+
+// Whether `key` is a file the run reads, or the -o file.
+bool IsReadOrOutput(const RunFiles& files, const FileKey& key);
 
 // Each notes a file about to be read or emptied, given the key of what its
 // name opens (none if it is no regular file), and returns the walk's stop
