@@ -718,8 +718,12 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
       {"e_links_to_input", {kA}, {"a.c", "fifo.c", "-e", "late"}, a_done,
        "tarvex fifo.c 1,0: input file a.c is the error file\n", 1, {}, {},
        {{"late", "", "a.c", true}}},
-      // Standard error took a report the -e file could not: it counts as
-      // written from then on.
+      // Standard error took a report, or the -e file could not take one:
+      // it counts as written from then on.
+      {"input_links_to_stderr_before_e", {warns}, {"w.c", "-e", "e.log", "fifo.c", "late.c"},
+       w_done, "", 1,
+       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
       {"input_links_to_stderr_after_fallback", {warns}, {"-e", "/dev/full", "w.c", "fifo.c", "late.c"},
        w_done, "", 1,
        {{"err.k", warning + "tarvex fifo.c 1,0: input file late.c is the error file\n"}},

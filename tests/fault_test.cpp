@@ -151,6 +151,10 @@ TEST(FaultTest, StandardErrorClosed) {
   result = sandbox.Run({"-e", "/dev/stderr", "w.c"}, {.stderr_closed = true});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.ends_with("@End @Text\n")) << result.out;
+  // What holds it is empty, and no file of the run.
+  result = sandbox.Run({"/dev/stderr"}, {.stderr_closed = true});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.ends_with("@DP\n@End @Text\n")) << result.out;
 }
 
 // A read that fails is not taken for the end of the input.
