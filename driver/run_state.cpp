@@ -82,7 +82,7 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 // Writes a whole report to err_fp at once; diagnostics are not held back. A
 // report the -e file cannot take goes to standard error instead, so that no
 // failure goes unexplained; where standard error is a file the run reads or
-// writes the document to, no safe place is left and the run ends at once.
+// the -o file, no safe place is left and the run ends at once.
 static void WriteReport(const char* format, va_list args) {
   std::string report;
   ReportPrefix(report);
