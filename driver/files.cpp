@@ -1,21 +1,34 @@
 // The files a run writes and reads, and the one rule that keeps them apart.
 #include "driver/files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
+namespace {
+
+// The files that hold closed standard descriptors.
+std::set<FileKey> sealed_files;
+
+}  // namespace
+
 std::optional<FileKey> KeyOf(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return FileKey{st.st_dev, st.st_ino, {}};
+  FileKey key{st.st_dev, st.st_ino, {}};
+  if (sealed_files.contains(key)) return std::nullopt;
+  return key;
 }
 
 std::optional<FileKey> KeyOfDescriptor(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return std::nullopt;
-  int seals = fcntl(fd, F_GET_SEALS);
-  if (seals > 0 && (seals & F_SEAL_WRITE) != 0) return std::nullopt;
   return KeyOf(st);
+}
+
+void AddSealedFile(int fd) {
+  std::optional<FileKey> key = KeyOfDescriptor(fd);
+  if (key) sealed_files.insert(*key);
 }
 
 void StartRunFiles(RunFiles& files) {

@@ -25,12 +25,15 @@ struct FileKey {
 
 struct stat;
 
-// The key of the file `st` describes, if it is a regular file.
+// The key of the file `st` describes, if it is a regular file that is not
+// sealed.
 std::optional<FileKey> KeyOf(const struct stat& st);
-// The key of the open descriptor `fd`, if it is a regular file that takes
-// writes (a file sealed against them, as a closed standard stream is held,
-// loses no text).
+// The key of the open descriptor `fd`, as KeyOf gives it.
 std::optional<FileKey> KeyOfDescriptor(int fd);
+
+// Marks the file open as `fd`, which refuses every write (it holds a closed
+// standard stream), as no file of the run: it loses no text, by any name.
+void AddSealedFile(int fd);
 
 // Every stream that counts, at one moment of the walk: the regular files
 // the run reads and those it writes.

@@ -208,7 +208,10 @@ void RefuseCollisions(int argc, char** argv) {
 // again (as /dev/stdout, say); /dev/null, read-only, where the system has none.
 int OpenSealedFile() {
   int fd = memfd_create("closed", MFD_ALLOW_SEALING);
-  if (fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK) == 0) return fd;
+  if (fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK) == 0) {
+    AddSealedFile(fd);
+    return fd;
+  }
   if (fd >= 0) close(fd);
   return open("/dev/null", O_RDONLY);
 }

@@ -151,8 +151,10 @@ TEST(FaultTest, StandardErrorClosed) {
   result = sandbox.Run({"-e", "/dev/stderr", "w.c"}, {.stderr_closed = true});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.ends_with("@End @Text\n")) << result.out;
-  // What holds it is empty, and no file of the run.
-  result = sandbox.Run({"/dev/stderr"}, {.stderr_closed = true});
+  // What holds it is empty, and no file of the run: read and written by
+  // name, it collides with nothing.
+  result =
+      sandbox.Run({"/dev/stderr", "-e", "/dev/stderr", "/dev/stderr"}, {.stderr_closed = true});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.ends_with("@DP\n@End @Text\n")) << result.out;
 }
