@@ -577,7 +577,8 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"dangling_link_chain", {warns, {"d1", "", "d2", true}, {"d2", "", "n.k", true}},
        {"-o", "n.k", "-e", "d1", "w.c"}, "", "tarvex: error file d1 is the output file\n", 1},
       {"dangling_link_up_from_its_folder", {warns, {"sub/", ""}, {"sub/dl", "", "../n.k", true}},
-       {"-o", "n.k", "-e", "sub/dl", "w.c"}, "", "tarvex: error file sub/dl is the output file\n", 1},
+       {"-o", "n.k", "-e", "sub/dl", "w.c"}, "",
+       "tarvex: error file sub/dl is the output file\n", 1},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
@@ -684,9 +685,7 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
       // Places that are safe, as before.
       {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 0,
        {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_to = "both"}},
-      {"stderr_elsewhere", {warns, kB}, {"-e", "/dev/full", "w.c", "b.c"},
-       w_doc.substr(0, w_doc.size() - kClosing.size()) + kPageBreak + Heading("b.c") + "int b;\n" + kClosing,
-       warning, 0},
+      {"stderr_elsewhere", {warns}, {"-e", "/dev/full", "w.c", "-n"}, w_doc, warning, 0},
       {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 0, {},
        {.stderr_closed = true}},
   };
@@ -706,7 +705,7 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
 
   // clang-format off
-  std::vector<Case> cases = {
+  const std::vector<Case> cases = {
       {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
        "tarvex fifo.c 1,0: input file late is the output file\n", 1,
        {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
@@ -724,8 +723,8 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
        w_done, "", 1,
        {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
-      {"input_links_to_stderr_after_fallback", {warns}, {"-e", "/dev/full", "w.c", "fifo.c", "late.c"},
-       w_done, "", 1,
+      {"input_links_to_stderr_after_fallback", {warns},
+       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1,
        {{"err.k", warning + "tarvex fifo.c 1,0: input file late.c is the error file\n"}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
   };
