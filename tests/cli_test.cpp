@@ -732,6 +732,24 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   for (const Case& c : cases) Check(c);
 }
 
+bool WriteText(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+// Gives the test process a mount namespace of its own: as root may, or in a
+// user namespace of its own where any user may make one.
+bool OwnMountNamespace() {
+  if (unshare(CLONE_NEWNS) == 0) return true;
+  const std::string uid = std::to_string(getuid());
+  const std::string gid = std::to_string(getgid());
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteText("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 // Identity is the device and the inode: two files of one inode number on two
 // file systems are two files. Two fresh tmpfs mounts, in a mount namespace of
 // the test's own, number their first entries alike; where the test may not
@@ -740,8 +758,7 @@ TEST(CliTest, SameInodeNumberOnTwoFileSystems) {
   Sandbox sandbox;
   const std::string one = sandbox.Create("one/");
   const std::string two = sandbox.Create("two/");
-  if (unshare(CLONE_NEWNS) != 0 ||
-      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (!OwnMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", one.c_str(), "tmpfs", 0, "size=1m") != 0) {
     GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
   }
