@@ -4,9 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
+namespace {
+
+// The files that hold closed standard descriptors.
+std::set<FileKey> sealed_files;
+
+}  // namespace
+
 std::optional<FileKey> KeyOf(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return FileKey{st.st_dev, st.st_ino, {}};
+  FileKey key{st.st_dev, st.st_ino, {}};
+  if (sealed_files.contains(key)) return std::nullopt;
+  return key;
 }
 
 std::optional<FileKey> KeyOfDescriptor(int fd) {
@@ -15,10 +26,19 @@ std::optional<FileKey> KeyOfDescriptor(int fd) {
   return KeyOf(st);
 }
 
+void AddSealedFile(int fd) {
+  std::optional<FileKey> key = KeyOfDescriptor(fd);
+  if (key) sealed_files.insert(*key);
+}
+
 void StartRunFiles(RunFiles& files) {
   files = RunFiles{};
   files.standard_output = KeyOfDescriptor(STDOUT_FILENO);
   files.standard_error = KeyOfDescriptor(STDERR_FILENO);
+}
+
+void NoteConversion(RunFiles& files) {
+  if (files.reports_on_standard_error) files.standard_error_written = true;
 }
 
 namespace {
@@ -44,12 +64,17 @@ bool IsDocument(const RunFiles& files, const FileKey& key) {
          (files.document_on_standard_output && Is(files.standard_output, key));
 }
 
-// Whether reports go to standard error, and it is the file `key`.
+// Whether standard error is the file `key`, and reports go there or went.
 bool IsStandardErrorFile(const RunFiles& files, const FileKey& key) {
-  return files.reports_on_standard_error && Is(files.standard_error, key);
+  return (files.reports_on_standard_error || files.standard_error_written) &&
+         Is(files.standard_error, key);
 }
 
 }  // namespace
+
+bool IsReadOrOutput(const RunFiles& files, const FileKey& key) {
+  return NameIn(files.inputs, key) != nullptr || Is(files.output, key);
+}
 
 WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
                   bool to_standard_output) {

@@ -25,10 +25,15 @@ struct FileKey {
 
 struct stat;
 
-// The key of the file `st` describes, if it is a regular file.
+// The key of the file `st` describes, if it is a regular file that is not
+// sealed.
 std::optional<FileKey> KeyOf(const struct stat& st);
-// The key of the open descriptor `fd`, if it is a regular file.
+// The key of the open descriptor `fd`, as KeyOf gives it.
 std::optional<FileKey> KeyOfDescriptor(int fd);
+
+// Marks the file open as `fd`, which refuses every write (it holds a closed
+// standard stream), as no file of the run: it loses no text, by any name.
+void AddSealedFile(int fd);
 
 // Every stream that counts, at one moment of the walk: the regular files
 // the run reads and those it writes.
@@ -40,10 +45,20 @@ struct RunFiles {
   bool document_on_standard_output = false;  // the document has gone there
   std::optional<FileKey> standard_error;
   bool reports_on_standard_error = true;  // until the first -e
+  // A report has gone there, or may have: it stays a written file for the
+  // rest of the run, whatever -e follows.
+  bool standard_error_written = false;
 };
 
 // Starts `files` with the standard streams and nothing opened.
 void StartRunFiles(RunFiles& files);
+
+// A file is converted now: while reports go to standard error, one of its
+// warnings may go there, so standard error counts from now on.
+void NoteConversion(RunFiles& files);
+
+// Whether `key` is a file the run reads, or the -o file.
+bool IsReadOrOutput(const RunFiles& files, const FileKey& key);
 
 // Each notes a file about to be read or emptied, given the key of what its
 // name opens (none if it is no regular file), and returns the walk's stop

@@ -1,6 +1,7 @@
 // The look at the names on the command line before the walk.
 #include "driver/names.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,7 @@ const WalkStop kLookEnds{.stops = true, .message = {}};
 
 // The key of the file that creating `name` would make: its directory and its
 // name there. None where the directory does not let it be created.
-std::optional<FileKey> NewFileKey(const char* name) {
-  std::string path = name;
+std::optional<FileKey> NewFileKey(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "."
                           : slash == 0               ? "/"
@@ -28,24 +28,41 @@ std::optional<FileKey> NewFileKey(const char* name) {
   return FileKey{st.st_dev, st.st_ino, entry};
 }
 
-// Whether `name` is a symbolic link that leads nowhere yet: what it reaches
-// once the walk has created files, only the open can tell.
-bool IsDanglingLink(const char* name) {
-  struct stat st;
-  return lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
+// The name of the file that opening `name` reaches or creates: the name
+// itself, or where its symbolic links lead, each relative to the folder of
+// its link. Empty where the links loop or are too long to follow.
+std::string CreatedName(const char* name) {
+  constexpr int kMaxLinks = 40;  // as the system follows them
+  std::string path = name;
+  for (int links = 0; links < kMaxLinks; ++links) {
+    char target[PATH_MAX];
+    ssize_t size = readlink(path.c_str(), target, sizeof target);
+    if (size < 0) return path;  // no link: the open reaches this name
+    if (static_cast<std::size_t>(size) == sizeof target) return {};
+    std::string to(target, static_cast<std::size_t>(size));
+    std::string::size_type slash = path.rfind('/');
+    path = to.starts_with('/') || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  }
+  return {};
 }
 
 }  // namespace
 
 WalkStop NotingFiles::ConvertFile(const char* name, bool to_standard_output) {
+  WalkStop stop = LookAtInput(name, to_standard_output);
+  if (!stop) NoteConversion(files);
+  return stop;
+}
+
+WalkStop NotingFiles::LookAtInput(const char* name, bool to_standard_output) {
   struct stat st;
   if (stat(name, &st) == 0) {
     if (S_ISDIR(st.st_mode) || access(name, R_OK) != 0) return kLookEnds;
     return AddInput(files, KeyOf(st), name, to_standard_output);
   }
   // Only a file that the walk has created by now can be opened.
-  std::optional<FileKey> key = NewFileKey(name);
-  if (!key || !created.contains(*key) || IsDanglingLink(name)) return kLookEnds;
+  std::optional<FileKey> key = NewFileKey(CreatedName(name));
+  if (!key || !created.contains(*key)) return kLookEnds;
   return AddInput(files, key, name, to_standard_output);
 }
 
@@ -58,8 +75,8 @@ static bool WrittenKey(const char* name, std::set<FileKey>& created, std::option
     key = KeyOf(st);
     return true;
   }
-  key = NewFileKey(name);
-  if (!key || IsDanglingLink(name)) return false;
+  key = NewFileKey(CreatedName(name));
+  if (!key) return false;
   created.insert(*key);
   return true;
 }

@@ -18,10 +18,13 @@ struct NotingFiles {
   RunFiles files;
   std::set<FileKey> created;  // files the walk will have created by now
 
-  WalkStop OpenInput(const char* name) { return ConvertFile(name, false); }
+  WalkStop OpenInput(const char* name) { return LookAtInput(name, false); }
   WalkStop ConvertFile(const char* name, bool to_standard_output);
   WalkStop OpenOutput(const char* name);
   WalkStop OpenErrorFile(const char* name);
+
+ private:
+  WalkStop LookAtInput(const char* name, bool to_standard_output);
 };
 
 #endif  // TARVEX_DRIVER_NAMES_H

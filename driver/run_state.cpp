@@ -30,6 +30,7 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
+bool (*standard_error_takes_report)();
 
 void SetDefaults() {
   file_name.clear();
@@ -41,6 +42,7 @@ void SetDefaults() {
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
+  standard_error_takes_report = nullptr;
   StartDocument();
 
   headers_option = 1;
@@ -79,17 +81,18 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 
 // Writes a whole report to err_fp at once; diagnostics are not held back. A
 // report the -e file cannot take goes to standard error instead, so that no
-// failure goes unexplained.
+// failure goes unexplained; where standard error is a file the run reads or
+// the -o file, no safe place is left and the run ends at once.
 static void WriteReport(const char* format, va_list args) {
   std::string report;
   ReportPrefix(report);
   AppendFormat(report, format, args);
   report += '\n';
   PutString(*err_fp, report);
-  if (!Flush(*err_fp) && err_fp != &std_err) {
-    PutString(std_err, report);
-    Flush(std_err);
-  }
+  if (Flush(*err_fp) || err_fp == &std_err) return;
+  if (standard_error_takes_report != nullptr && !standard_error_takes_report()) Exit(1);
+  PutString(std_err, report);
+  Flush(std_err);
 }
 
 void Report(const char* format, ...) {

@@ -34,6 +34,11 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
+// Asked before a report that the -e file could not take goes to standard
+// error instead: false where standard error is no safe place for it. Set by
+// the walk, which knows the files of the run; none: always safe.
+extern bool (*standard_error_takes_report)();
+
 // Gives every run-state variable its default and attaches the standard streams.
 void SetDefaults();
 

@@ -2,6 +2,7 @@
 #include "driver/walk.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
 // any number of files can follow.
 WalkStop OpeningFiles::ConvertFile(const char* name, bool to_standard_output) {
   if (WalkStop stop = OpenInput(name, to_standard_output)) return stop;
+  NoteConversion(files);
   ProcessStandAlone(name, input, to_standard_output ? std_out : *out_file);
   close(input.fd);
   return {};
@@ -90,6 +92,21 @@ WalkStop OpeningFiles::OpenErrorFile(const char* name) {
   AttachOutput(error_file, fd);
   err_fp = &error_file;
   return {};
+}
+
+// The files the look at the names met, and those the run has opened.
+RunFiles named;
+OpeningFiles opened;
+
+// Standard error takes the reports the -e file cannot, unless it is a file
+// the run reads or the -o file, as far as the names and the opens show (it
+// may share standard output's file: the shell chose that). From then on it
+// is a file the run writes.
+bool StandardErrorTakesReport() {
+  const std::optional<FileKey>& key = opened.files.standard_error;
+  if (key && (IsReadOrOutput(named, *key) || IsReadOrOutput(opened.files, *key))) return false;
+  opened.files.standard_error_written = true;
+  return true;
 }
 
 // What the walk has met so far.
@@ -184,14 +201,28 @@ void RefuseCollisions(int argc, char** argv) {
   WalkState walk;
   WalkStop stop = Walk(argc, argv, walk, look);
   if (stop.collision) Fatal("%s", stop.message.c_str());
+  named = look.files;
 }
 
-// Fills a closed standard descriptor with /dev/null, read-only: otherwise the
-// first file opened would take its place, and reports or the document would
-// be written into it. A write to it then fails, and is reported as such.
+// An empty file of its own that refuses every write, however it is opened
+// again (as /dev/stdout, say); /dev/null, read-only, where the system has none.
+int OpenSealedFile() {
+  int fd = memfd_create("closed", MFD_ALLOW_SEALING);
+  if (fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK) == 0) {
+    AddSealedFile(fd);
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  return open("/dev/null", O_RDONLY);
+}
+
+// Fills a closed standard descriptor with an empty file that takes no
+// writes: otherwise the first file opened would take its place, and reports
+// or the document would be written into it. A write to it then fails, by
+// whatever name, and is reported as such.
 void GuardStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDONLY) != fd) return;
+    if (fcntl(fd, F_GETFD) < 0 && OpenSealedFile() != fd) return;
   }
 }
 
@@ -201,10 +232,10 @@ void Run(int argc, char** argv) {
   GuardStandardDescriptors();
   RefuseCollisions(argc, argv);
   SetDefaults();
-  OpeningFiles files;
-  StartRunFiles(files.files);
+  StartRunFiles(opened.files);
+  standard_error_takes_report = StandardErrorTakesReport;
   WalkState walk;
-  if (WalkStop stop = Walk(argc, argv, walk, files)) End(stop);
+  if (WalkStop stop = Walk(argc, argv, walk, opened)) End(stop);
   if (walk.raw_mode) FinishRaw(walk);
   if (walk.any_file) PutString(out_file != nullptr ? *out_file : std_out, "@End @Text\n");
   Exit(0);

@@ -1,11 +1,21 @@
 // The built tarvex run as a user runs it: real files in a fresh directory,
 // relative names, standard output, standard error, written files and the exit
 // status compared byte for byte.
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,7 +55,29 @@ struct Case {
   // How standard output and the limits are set; `out` is empty unless
   // standard output is captured.
   RunOptions options = {};
+  // Symbolic links made while the run reads the FIFO "fifo.c", which then
+  // ends empty: names that reach a file of the run only after the look at
+  // the names before the walk.
+  std::vector<File> made_while_reading_fifo = {};
 };
+
+// Makes the links of `c` once the run has opened the FIFO, then ends it.
+// Gives up when the run ends without opening it.
+std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox, const std::atomic<bool>& done) {
+  const std::string fifo = sandbox.Path("fifo.c");
+  if (mkfifo(fifo.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed";
+  return std::thread([&c, &sandbox, &done, fifo] {
+    int fd = -1;
+    while (fd < 0 && !done) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const File& link : c.made_while_reading_fifo) {
+      fs::create_symlink(link.link_to, sandbox.Path(link.name));
+    }
+    if (fd >= 0) close(fd);
+  });
+}
 
 void Check(const Case& c) {
   SCOPED_TRACE(c.id);
@@ -64,7 +96,12 @@ void Check(const Case& c) {
   }
   for (const File& file : c.written) expected[file.name] = file.text;
 
+  std::atomic<bool> done = false;
+  std::thread maker;
+  if (!c.made_while_reading_fifo.empty()) maker = MakeWhileReadingFifo(c, sandbox, done);
   RunResult result = sandbox.Run(c.args, c.options);
+  done = true;
+  if (maker.joinable()) maker.join();
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
@@ -571,9 +608,38 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
        "tarvex: input file q.log is the error file\n", 1},
       {"input_made_by_e_then_o", {warns, kB}, {"-e", "log", "w.c", "log", "-o", "log", "b.c"}, "",
        "tarvex: input file log is the error file\n", 1},
+
+      // A symbolic link that leads to no file yet is the file its open
+      // creates: the target's name in the link's folder, through any chain.
+      {"input_links_to_new_o_file", {{"link", "", "n.k", true}}, {"-o", "n.k", "link"}, "",
+       "tarvex: input file link is the output file\n", 1},
+      {"o_dangling_link_names_later_input", {{"dl", "", "n.k", true}}, {"-o", "dl", "n.k"}, "",
+       "tarvex: input file n.k is the output file\n", 1},
+      {"e_dangling_link_before_stdout_input", {kA, kB, {"dl", "", "n1.k", true}},
+       {"a.c", "-e", "dl", "b.c"}, "", "tarvex: input file b.c is the output file\n", 1, {},
+       {.stdout_to = "b.c"}},
+      {"dangling_link_chain", {warns, {"d1", "", "d2", true}, {"d2", "", "n.k", true}},
+       {"-o", "n.k", "-e", "d1", "w.c"}, "", "tarvex: error file d1 is the output file\n", 1},
+      {"dangling_link_up_from_its_folder", {warns, {"sub/", ""}, {"sub/dl", "", "../n.k", true}},
+       {"-o", "n.k", "-e", "sub/dl", "w.c"}, "",
+       "tarvex: error file sub/dl is the output file\n", 1},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
+}
+
+// A dangling link's target is named from the link's folder: here another
+// file than the -o file of the same name.
+TEST(CliTest, DanglingLinkInAnotherFolder) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  Check({"target_beside_the_link",
+         {warns, {"sub/", ""}, {"sub/dl", "", "n.k", true}},
+         {"-o", "n.k", "-e", "sub/dl", "w.c"},
+         "",
+         "",
+         0,
+         {{"n.k", Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing},
+          {"sub/n.k", "tarvex w.c 2,0: unterminated C string\n"}}});
 }
 
 // Standard output and standard error count as the document's and the
@@ -605,6 +671,16 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
       {"stderr_is_o_file", {kA, out}, {"-o", "out.k", "a.c"}, "", "", 1,
        {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
        {.stderr_to = "out.k"}},
+      // Standard error counts for the rest of the run once a file has been
+      // converted while reports went there, whatever -e comes after.
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1,
+       {{"b.c", "int b;\ntarvex: input file b.c is the error file\n"}}, {.stderr_to = "b.c"}},
+      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
+       {{"err.k", "tarvex: input file /dev/stderr is the error file\n"}},
+       {.stderr_to = "err.k"}},
+      {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
+       "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
 
       // Where the document never goes to standard output, or reports never
       // to standard error, these share nothing with the run.
@@ -614,6 +690,9 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {{"out.k", "int a;\n"}}, {.stdout_to = "a.c"}},
       {"e_before_input_stderr_is_input", {kA}, {"-e", "e.log", "a.c"}, document, "", 0,
        {{"e.log", ""}}, {.stderr_to = "a.c"}},
+      // In raw mode the input is converted at the end, when reports go to -e.
+      {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
+       "", "", 0, {{"e.log", ""}, {"out.k", "int a;\n"}}, {.stderr_to = "out.k"}},
       {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
        {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
        {.stdout_to = "both", .stderr_to = "both"}},
@@ -622,32 +701,138 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
   for (const Case& c : cases) Check(c);
 }
 
-// Where only the open can tell which file a name reaches, as for a link to a
-// file the run creates, the open refuses the collision before reading or
-// emptying the file; what was written before stays.
-TEST(CliTest, CollisionSeenOnlyByTheOpen) {
+// A report the -e file cannot take goes to standard error, but never into a
+// file the run reads or the -o file: with no safe place left the run ends at
+// once, status 1, and no file it reads grows or is read back.
+TEST(CliTest, ReportsTheErrorFileCannotTake) {
   const File warns{"w.c", "s = \"ab\nx;\n"};
-  const File to_new_k{"link", "", "n.k", true};
-  const File to_new_log{"link", "", "n.log", true};
-  const std::string w_document = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n";
+  const File out{"out.k", "old text\n"};
+  // Where the warning is made.
+  const std::string w_part = Prologue() + Heading("w.c") + "s = {@S \"ab";
+  const std::string w_doc = w_part + "\"}\nx;\n" + kClosing;
   const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
 
   // clang-format off
   const std::vector<Case> cases = {
-      {"input_links_to_new_o_file", {to_new_k}, {"-o", "n.k", "link"}, "",
-       "tarvex: input file link is the output file\n", 1, {{"n.k", ""}}},
-      {"input_links_to_new_e_file", {warns, to_new_log}, {"-e", "n.log", "w.c", "link"}, w_document,
-       "", 1, {{"n.log", warning + "tarvex w.c 3,0: input file link is the error file\n"}}},
-      // The look ends at the link, so only the opens of -o and -e see the input.
-      {"o_names_input_after_link", {kA, to_new_log}, {"-e", "link", "a.c", "-o", "a.c"},
-       Prologue() + Heading("a.c") + "int a;\n", "", 1,
-       {{"n.log", "tarvex a.c 2,0: output file a.c is the input file\n"}}},
-      {"e_names_input_after_link", {kA, to_new_log}, {"-e", "link", "a.c", "-e", "a.c"},
-       Prologue() + Heading("a.c") + "int a;\n", "", 1,
-       {{"n.log", "tarvex a.c 2,0: input file a.c is the error file\n"}}},
+      {"stderr_is_input", {warns}, {"-e", "/dev/full", "w.c"}, w_part, "", 1, {},
+       {.stderr_to = "w.c"}},
+      {"stderr_is_later_input", {warns, kB}, {"-e", "/dev/full", "w.c", "b.c"}, w_part, "", 1, {},
+       {.stderr_to = "b.c"}},
+      {"stderr_is_o_file", {warns, out}, {"-e", "/dev/full", "-o", "out.k", "w.c"}, "", "", 1,
+       {{"out.k", w_part}}, {.stderr_to = "out.k"}},
+      {"stderr_is_later_o_file", {warns, kB, out}, {"-e", "/dev/full", "w.c", "-o", "out.k", "b.c"},
+       w_part, "", 1, {}, {.stderr_to = "out.k"}},
+      // Each report would be read back and warn again, for ever.
+      {"no_runaway", {{"x'.c", "int c = 'x;\n"}}, {"-e", "/dev/full", "x'.c"},
+       Prologue() + Heading("x'.c") + "int c = {@L \"x;", "", 1, {},
+       {.stderr_to = "x'.c", .file_size = 64 * 1024}},
+      // Places that are safe, as before.
+      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 0,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_to = "both"}},
+      {"stderr_elsewhere", {warns}, {"-e", "/dev/full", "w.c", "-n"}, w_doc, warning, 0},
+      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 0, {},
+       {.stderr_closed = true}},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
+}
+
+// Where only the open can tell which file a name reaches, as for a link
+// made while the run goes on, the open refuses the collision before reading
+// or emptying the file; what was written before stays.
+TEST(CliTest, CollisionSeenOnlyByTheOpen) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File to_k{"late", "", "n.k", true};
+  const std::string fifo_done = kPageBreak + Heading("fifo.c");
+  const std::string a_done = Prologue() + Heading("a.c") + "int a;\n" + fifo_done;
+  const std::string w_done = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + fifo_done;
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
+       "tarvex fifo.c 1,0: input file late is the output file\n", 1,
+       {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
+      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done, "", 1,
+       {{"n.k", warning + "tarvex fifo.c 1,0: input file late is the error file\n"}}, {}, {to_k}},
+      {"o_links_to_input", {kA}, {"a.c", "fifo.c", "-o", "late"}, a_done,
+       "tarvex fifo.c 1,0: output file late is the input file\n", 1, {}, {},
+       {{"late", "", "a.c", true}}},
+      {"e_links_to_input", {kA}, {"a.c", "fifo.c", "-e", "late"}, a_done,
+       "tarvex fifo.c 1,0: input file a.c is the error file\n", 1, {}, {},
+       {{"late", "", "a.c", true}}},
+      // Standard error took a report, or the -e file could not take one:
+      // it counts as written from then on.
+      {"input_links_to_stderr_before_e", {warns}, {"w.c", "-e", "e.log", "fifo.c", "late.c"},
+       w_done, "", 1,
+       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      {"input_links_to_stderr_after_fallback", {warns},
+       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1,
+       {{"err.k", warning + "tarvex fifo.c 1,0: input file late.c is the error file\n"}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+bool WriteText(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+// Gives the test process a mount namespace of its own: as root may, or in a
+// user namespace of its own where any user may make one.
+bool OwnMountNamespace() {
+  if (unshare(CLONE_NEWNS) == 0) return true;
+  const std::string uid = std::to_string(getuid());
+  const std::string gid = std::to_string(getgid());
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteText("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+// Identity is the device and the inode: two files of one inode number on two
+// file systems are two files. Two fresh tmpfs mounts, in a mount namespace of
+// the test's own, number their first entries alike; where the test may not
+// mount, it is skipped.
+TEST(CliTest, SameInodeNumberOnTwoFileSystems) {
+  Sandbox sandbox;
+  const std::string one = sandbox.Create("one/");
+  const std::string two = sandbox.Create("two/");
+  if (!OwnMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", one.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  }
+  if (mount("tmpfs", two.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    umount2(one.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "cannot mount a second file system here: " << std::strerror(errno);
+  }
+  sandbox.Create("one/a.c", "int a;\n");
+  sandbox.Create("two/a.c", "old text\n");
+  struct stat a1, a2, d1, d2;
+  bool alike = stat(sandbox.Path("one/a.c").c_str(), &a1) == 0 &&
+               stat(sandbox.Path("two/a.c").c_str(), &a2) == 0 && stat(one.c_str(), &d1) == 0 &&
+               stat(two.c_str(), &d2) == 0 && a1.st_ino == a2.st_ino && d1.st_ino == d2.st_ino &&
+               a1.st_dev != a2.st_dev;
+  if (alike) {
+    const std::string document = Prologue() + Heading("one/a.c") + "int a;\n" + kClosing;
+    // An existing file on each, then a file created on each.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-o", "two/a.c", "one/a.c"}, {"-o", "one/n.k", "-e", "two/n.k", "one/a.c"}}) {
+      SCOPED_TRACE(args[1]);
+      RunResult result = sandbox.Run(args);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(ReadFile(sandbox.Path(args[1])), document);
+    }
+    EXPECT_EQ(ReadFile(sandbox.Path("one/a.c")), "int a;\n");
+  }
+  umount2(one.c_str(), MNT_DETACH);
+  umount2(two.c_str(), MNT_DETACH);
+  if (!alike) GTEST_SKIP() << "the two file systems number their files differently";
 }
 
 // Each input is closed once converted, so the limit of open files does not
@@ -665,6 +850,23 @@ TEST(CliTest, MoreFilesThanOpenFilesLimit) {
   }
   c.out += kClosing;
   Check(c);
+
+  // Each -e file is closed when the next takes the reports.
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  Case e{"thirty_e_files_limit_16",
+         {warns},
+         {},
+         Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing,
+         "",
+         0};
+  e.options.open_files = 16;
+  for (int i = 0; i < 30; ++i) {
+    std::string name = "e" + std::to_string(i) + ".log";
+    e.args.insert(e.args.end(), {"-e", name});
+    e.written.push_back({name, i == 29 ? "tarvex w.c 2,0: unterminated C string\n" : ""});
+  }
+  e.args.push_back("w.c");
+  Check(e);
 }
 
 }  // namespace

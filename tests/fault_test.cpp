@@ -123,6 +123,12 @@ TEST(FaultTest, StandardOutputClosed) {
   EXPECT_EQ(result.err, "tarvex small.c 2,0: cannot write standard output\n");
   EXPECT_EQ(ReadFile(sandbox.Path("small.c")), "int a;\n");
   EXPECT_EQ(sandbox.Run({"-V"}, {.stdout_to = kClosed}).status, 0);
+  // Named as the output, it is the same failed write.
+  for (const std::string name : {"/dev/stdout", "/proc/self/fd/1"}) {
+    result = sandbox.Run({"-o", name, "small.c"}, {.stdout_to = kClosed});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvex small.c 2,0: cannot write output file " + name + "\n");
+  }
 }
 
 // With standard error closed, the output file opened first takes its
@@ -136,6 +142,21 @@ TEST(FaultTest, StandardErrorClosed) {
   const std::string doc = ReadFile(sandbox.Path("out"));
   EXPECT_TRUE(doc.starts_with("@SysInclude")) << doc;
   EXPECT_TRUE(doc.ends_with("s = {@S \"a\\\\tb\"};\nx")) << doc;
+
+  // The document written to it by name fails; reports to it are dropped.
+  sandbox.Create("w.c", "s = \"ab\nx;\n");
+  result = sandbox.Run({"-o", "/dev/stderr", "w.c"}, {.stderr_closed = true});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  result = sandbox.Run({"-e", "/dev/stderr", "w.c"}, {.stderr_closed = true});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.ends_with("@End @Text\n")) << result.out;
+  // What holds it is empty, and no file of the run: read and written by
+  // name, it collides with nothing.
+  result =
+      sandbox.Run({"/dev/stderr", "-e", "/dev/stderr", "/dev/stderr"}, {.stderr_closed = true});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.ends_with("@DP\n@End @Text\n")) << result.out;
 }
 
 // A read that fails is not taken for the end of the input.
