@@ -28,6 +28,7 @@
 
 // clang-format off
 #include "scan/rows.inc"     // the states and what each does with each character
+#include "scan/room.inc"     // stores in room made beforehand, checked in checked builds
 #include "scan/tabs.inc"     // tabs, as spaces or as tab-stop operators
 #include "scan/derived.inc"  // what the walks know of the rows, found at compile time
 #include "scan/walks.inc"    // the walks over runs of ordinary bytes, and their choice
@@ -82,6 +83,8 @@ int FirstMaskMismatch(ScanWalk walk) {
 }
 
 bool CTextMaskFitsTheRows() { return kCTextMaskFits; }
+
+std::ptrdiff_t WalkRoomPerStep() { return RoomFor(kStep); }
 
 #if defined(TARVEX_CHECKED_STORES)
 void SetWalkRoomForTest(std::ptrdiff_t room) { room_for_test = room; }

@@ -47,6 +47,9 @@ int FirstMaskMismatch(ScanWalk walk);
 // use a slower mask made from the rows.
 bool CTextMaskFitsTheRows();
 
+// The room a vector walk makes in the output before each step.
+std::ptrdiff_t WalkRoomPerStep();
+
 #if defined(TARVEX_CHECKED_STORES)
 // Checked builds end the process when a store of a walk could pass the end
 // of the output buffer. This sets the room the vector walk makes before each
