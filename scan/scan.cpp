@@ -55,6 +55,11 @@ int Scan(Input& in, Output& out) {
 // ---------------------------------------------------------------------------
 // For the tests (test_hooks.h).
 
+void EmitTab(Output& out) {
+  const ShortTab tab = PutTabInOneStore(out, line_pos);
+  CountTabGap(tab.size != 0 ? tab.gap : EmitLongTab(out, line_pos));
+}
+
 bool IsBuiltWalk(ScanWalk walk) { return IsBuilt(walk); }
 
 bool CanUseWalk(ScanWalk walk) { return HasWalk(walk); }
@@ -81,8 +86,6 @@ int FirstMaskMismatch(ScanWalk walk) {
   default: return -1;  // the byte walk reads the sets themselves
   }
 }
-
-bool CTextMaskFitsTheRows() { return kCTextMaskFits; }
 
 std::ptrdiff_t WalkRoomPerStep() { return RoomFor(kStep); }
 

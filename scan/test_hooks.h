@@ -39,13 +39,8 @@ std::string_view ActedOnBytes();
 // it is meant to stop at (those its state's rows act on, and the newline
 // where the rows do more than copy it; a byte the rows copy before deciding
 // on the byte after it, such as "*" in a comment, only by the byte after
-// it), or -1 when all agree.
+// it), or -1 when all agree, or for the byte walk, which has no masks.
 int FirstMaskMismatch(ScanWalk walk);
-
-// Whether the vector walks' hand-made mask for C text still picks out the
-// bytes the rows act on. When a row changes so that it does not, the walks
-// use a slower mask made from the rows.
-bool CTextMaskFitsTheRows();
 
 // The room a vector walk makes in the output before each step.
 std::ptrdiff_t WalkRoomPerStep();
