@@ -56,8 +56,9 @@ int Scan(Input& in, Output& out) {
 // For the tests (test_hooks.h).
 
 void EmitTab(Output& out) {
-  const ShortTab tab = PutTabInOneStore(out, line_pos);
-  CountTabGap(tab.size != 0 ? tab.gap : EmitLongTab(out, line_pos));
+  int64_t gap;
+  if (!PutTabInOneStore(out, line_pos, gap)) gap = EmitLongTab(out, line_pos);
+  CountTabGap(gap);
 }
 
 bool IsBuiltWalk(ScanWalk walk) { return IsBuilt(walk); }
