@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -92,4 +94,95 @@ std::ptrdiff_t WalkRoomPerStep() { return RoomFor(kStep); }
 
 #if defined(TARVEX_CHECKED_STORES)
 void SetWalkRoomForTest(std::ptrdiff_t room) { room_for_test = room; }
+
+namespace {
+
+// How far past `from` the stores checked since `furthest_store` was cleared reached.
+std::ptrdiff_t StoredPast(const char* from) {
+  if (furthest_store == 0) return 0;
+  return static_cast<std::ptrdiff_t>(furthest_store - reinterpret_cast<uintptr_t>(from));
+}
+
+// Runs the row for byte b in `state` as a walk hands it to the rows, the
+// byte after it being `after` (kEnd: none), and returns how far past
+// out.next it stored without looking at the room.
+std::ptrdiff_t StoredThroughTheRows(State state, int b, int after) {
+  static Input in;  // too large for a stack
+  static Output out;
+  std::string text(1, static_cast<char>(b));
+  if (after != kEnd) text += static_cast<char>(after);
+  AttachMemoryInput(in, text);
+  Refill(in);
+  AttachOutput(out, -1);
+  out.failed = true;  // a flush drops what it holds
+  line_num = 1;
+  line_pos = 0;
+  Cursor at;
+  at.From(out, in.next);
+  BlockIo io{in, out, at, in.next, in.end};
+  furthest_store = 0;
+  io.Take();
+  Act(state, b, io);
+  return StoredPast(out.buffer);
+}
+
+#if defined(__SSE2__)
+namespace written = sse2;
+#elif defined(__aarch64__)
+namespace written = neon;
+#endif
+
+// Writes the row for byte b in state S as a vector walk writes it itself,
+// and returns how far it stored; -1 where no walk of this build writes rows
+// itself (the byte walk hands every byte to the rows).
+template <State S>
+std::ptrdiff_t StoredByTheWalk(unsigned char b) {
+#if defined(__SSE2__) || defined(__aarch64__)
+  static Output out;
+  AttachOutput(out, -1);
+  const unsigned char text[] = {b, 'x'};  // a character follows, as the walk asks
+  line_num = 1;
+  line_pos = 0;
+  Cursor at;
+  at.From(out, text);
+  uint64_t lines = 0;
+  furthest_store = 0;
+  if (!written::TakeWrittenHit<S>(text, text + 2, text, lines, at, out, SpacedTabMask())) return 0;
+  return StoredPast(out.buffer);
+#else
+  (void)b;
+  return -1;
+#endif
+}
+
+}  // namespace
+
+std::vector<RowStore> MeasureRowStores() {
+  std::vector<RowStore> stores;
+  ForEachState([&stores](auto s) {
+    constexpr State S = s.value;
+    for (int b = 0; b < 256; ++b) {
+      ForEachTrial(S, b, [&](const Trial& t) {
+        int after = t.io.peeked;
+        if (after == kAnyCharacter) {  // a byte the row does not compare the look-ahead to
+          after = 0;
+          while (std::count(t.io.compared.begin(), t.io.compared.begin() + t.io.compared_count,
+                            after) > 0) {
+            ++after;
+          }
+        }
+        stores.push_back({static_cast<int>(S), b, after, false, t.io.written,
+                          StoredThroughTheRows(S, b, after)});
+      });
+      if constexpr (kCopiesRuns[static_cast<int>(S)]) {
+        if (kRowKinds<S>[b] != RowKind::OTHER) {
+          const std::ptrdiff_t stored = StoredByTheWalk<S>(static_cast<unsigned char>(b));
+          if (stored >= 0)
+            stores.push_back({static_cast<int>(S), b, 'x', true, MostWritten(S, b), stored});
+        }
+      }
+    }
+  });
+  return stores;
+}
 #endif

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "stream/text_stream.h"
 
@@ -50,6 +51,22 @@ std::ptrdiff_t WalkRoomPerStep();
 // of the output buffer. This sets the room the vector walk makes before each
 // step (0: the computed room), so that a test can see the check fire.
 void SetWalkRoomForTest(std::ptrdiff_t room);
+
+// What a row stored without looking at the room, against what the build
+// counted for it when it worked out the room a walk makes.
+struct RowStore {
+  int state;  // 1 to 12, in the order of the scanner's states
+  int byte;
+  int after;     // the byte after it, or kEnd
+  bool by_walk;  // written by a vector walk itself, with one store
+  std::ptrdiff_t counted;
+  std::ptrdiff_t stored;  // how far past the output's next byte
+};
+
+// Runs every row of every state, under each look-ahead its rows tell apart,
+// as a walk hands it to the rows; and each row a vector walk writes itself,
+// as it writes it; with the tab settings in force. Reports go to err_fp.
+std::vector<RowStore> MeasureRowStores();
 #endif
 
 #endif  // TARVEX_SCAN_TEST_HOOKS_H

@@ -275,3 +275,44 @@ TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The room a walk makes is worked out from what the rows would write, as
+// counted at compile time. Every row, through the writer the walks use,
+// stores no further than was counted for it (a tab that fits one store
+// stores the whole store): a count too small fails here, whatever slack the
+// room has.
+TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
+  struct Setting {
+    const char* name;
+    int spacing;
+    int32_t interval;
+  };
+  // Tabs short enough for one store, as spaces and as operators.
+  const Setting settings[] = {{"spaces", 1, 8}, {"operators", 0, 8}};
+  for (const Setting& setting : settings) {
+    SetDefaults();
+    file_name = "t.c";
+    std::string reports;
+    Output err;
+    AttachMemoryOutput(err, &reports);
+    err_fp = &err;
+    tab_by_spacing = setting.spacing;
+    tab_in = setting.interval;
+    const std::vector<RowStore> stores = MeasureRowStores();
+    bool some_stored = false;
+    for (const RowStore& row : stores) {
+      SCOPED_TRACE(testing::Message()
+                   << "tabs as " << setting.name << ", state " << row.state << " byte " << row.byte
+                   << " before " << row.after
+                   << (row.by_walk ? ", written by the walk" : ", through the rows"));
+      EXPECT_LE(row.stored, row.counted);
+      some_stored = some_stored || row.stored > 0;
+      if (HasFailure()) return;  // one wrong count repeats for many bytes
+    }
+    EXPECT_TRUE(some_stored);
+  }
+}
+
+}  // namespace
