@@ -92,6 +92,35 @@ int FirstMaskMismatch(ScanWalk walk) {
 
 std::ptrdiff_t WalkRoomPerStep() { return RoomFor(kStep); }
 
+namespace {
+
+// The operations of a row on a RowIo.
+struct RowIoOps {
+  RowIo& io;
+  template <std::size_t N>
+  void Put(const char (&text)[N]) {
+    io.Put(std::string_view(text, N - 1));
+  }
+  void Copy(int c) { io.Copy(c); }
+  void Tab() { io.Tab(); }
+  void Warn(const char* message) { io.Warn(message); }
+  int Peek() { return io.Peek(); }
+  void Take() { io.Take(); }
+  bool ReadFailed() const { return false; }
+};
+
+}  // namespace
+
+bool ActOnRow(int& state, int c, RowIo& io) {
+  State s = static_cast<State>(state);
+  RowIoOps ops{io};
+  const bool going = Act(s, c, ops);
+  state = static_cast<int>(s);
+  return going;
+}
+
+int FinishRows(int state, Output& out) { return FinishAtEnd(static_cast<State>(state), out); }
+
 #if defined(TARVEX_CHECKED_STORES)
 void SetWalkRoomForTest(std::ptrdiff_t room) { room_for_test = room; }
 

@@ -43,6 +43,30 @@ std::string_view ActedOnBytes();
 // it), or -1 when all agree, or for the byte walk, which has no masks.
 int FirstMaskMismatch(ScanWalk walk);
 
+// What the rows see of the streams, for a reference that applies them a
+// byte at a time over the whole input, apart from every walk: the test
+// implements it. Peek gives kEnd at the end of the input.
+class RowIo {
+ public:
+  virtual void Put(std::string_view text) = 0;
+  virtual void Copy(int c) = 0;
+  virtual void Tab() = 0;
+  virtual void Warn(const char* message) = 0;
+  virtual int Peek() = 0;
+  virtual void Take() = 0;
+
+ protected:
+  ~RowIo() = default;
+};
+
+// Acts on c, taken and counted, in `state` (1 to 12), through `io`: the
+// scanner's rows themselves. Returns false where Scan returns 0.
+bool ActOnRow(int& state, int c, RowIo& io);
+
+// What the end of the input writes to `out` and reports in `state`, and
+// Scan's result then: the scanner's end-of-input rows themselves.
+int FinishRows(int state, Output& out);
+
 // The room a vector walk makes in the output before each step.
 std::ptrdiff_t WalkRoomPerStep();
 
