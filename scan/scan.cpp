@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,7 @@
 #include "scan/tabs.inc"     // tabs, as spaces or as tab-stop operators
 #include "scan/derived.inc"  // what the walks know of the rows, found at compile time
 #include "scan/walks.inc"    // the walks over runs of ordinary bytes, and their choice
+#include "scan/show_derived.inc"  // what derived.inc finds, as text (tables.txt)
 // clang-format on
 
 int Scan(Input& in, Output& out) {

@@ -5,6 +5,7 @@
 #define TARVEX_SCAN_TEST_HOOKS_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,10 @@ bool ActOnRow(int& state, int c, RowIo& io);
 // What the end of the input writes to `out` and reports in `state`, and
 // Scan's result then: the scanner's end-of-input rows themselves.
 int FinishRows(int state, Output& out);
+
+// What the walks derive from the rows at compile time, as the text kept in
+// scan/tables.txt.
+std::string DerivedTables();
 
 // The room a vector walk makes in the output before each step.
 std::ptrdiff_t WalkRoomPerStep();
