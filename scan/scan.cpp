@@ -203,14 +203,14 @@ std::vector<RowStore> MeasureRowStores() {
             ++after;
           }
         }
-        stores.push_back({static_cast<int>(S), b, after, false, t.io.written,
-                          StoredThroughTheRows(S, b, after)});
+        stores.push_back({static_cast<int>(S), b, after, kCopiesRuns[static_cast<int>(S)], false,
+                          t.io.written, StoredThroughTheRows(S, b, after)});
       });
       if constexpr (kCopiesRuns[static_cast<int>(S)]) {
         if (kRowKinds<S>[b] != RowKind::OTHER) {
           const std::ptrdiff_t stored = StoredByTheWalk<S>(static_cast<unsigned char>(b));
           if (stored >= 0)
-            stores.push_back({static_cast<int>(S), b, 'x', true, MostWritten(S, b), stored});
+            stores.push_back({static_cast<int>(S), b, 'x', true, true, MostWritten(S, b), stored});
         }
       }
     }

@@ -86,8 +86,9 @@ void SetWalkRoomForTest(std::ptrdiff_t room);
 struct RowStore {
   int state;  // 1 to 12, in the order of the scanner's states
   int byte;
-  int after;     // the byte after it, or kEnd
-  bool by_walk;  // written by a vector walk itself, with one store
+  int after;         // the byte after it, or kEnd
+  bool copies_runs;  // the state is one whose runs the walks copy
+  bool by_walk;      // written by a vector walk itself, with one store
   std::ptrdiff_t counted;
   std::ptrdiff_t stored;  // how far past the output's next byte
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -313,6 +314,26 @@ TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
     }
     EXPECT_TRUE(some_stored);
   }
+}
+
+// The room a vector walk makes before a step covers the step itself, stored
+// whole after each hit, and a hit for each of its bytes, each storing what
+// was counted for the longest row of a state that copies runs and, after
+// it, for the longest of a state that decides each byte.
+TEST(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
+  SetDefaults();
+  file_name = "t.c";
+  std::string reports;
+  Output err;
+  AttachMemoryOutput(err, &reports);
+  err_fp = &err;
+  std::ptrdiff_t longest[2] = {0, 0};  // by whether the state copies runs
+  for (const RowStore& row : MeasureRowStores()) {
+    longest[row.copies_runs] = std::max(longest[row.copies_runs], row.counted);
+  }
+  EXPECT_GT(longest[0], 0);
+  EXPECT_GT(longest[1], 0);
+  EXPECT_GE(WalkRoomPerStep(), kStepWidth + kStepWidth * (longest[1] + longest[0]));
 }
 
 }  // namespace
