@@ -16,84 +16,6 @@
 
 namespace {
 
-// The reference's view of the streams: the whole text, cleaned as text mode
-// cleans it, the markup and the reports gathered in strings, the position
-// counted here, and tabs written as the model reads them.
-class Reference : public RowIo {
- public:
-  explicit Reference(const std::string& raw) : text_(Clean(raw)) {}
-
-  // Scans the whole text from line 1, column 0.
-  Scanned Run() {
-    int state = 1;
-    while (i_ < text_.size()) {
-      const unsigned char c = static_cast<unsigned char>(text_[i_++]);
-      Count(c);
-      if (!ActOnRow(state, c, *this)) return Result(0);
-    }
-    static Output out;  // too large for the stack
-    std::string end;
-    AttachMemoryOutput(out, &end);
-    SetPosition();
-    const int result = FinishRows(state, out);
-    Flush(out);
-    out_ += end;
-    return Result(result);
-  }
-
-  void Put(std::string_view text) override { out_ += text; }
-  void Copy(int c) override { out_ += static_cast<char>(c); }
-  void Tab() override {
-    out_ += PlainTab(pos_, tab_by_spacing, tab_in, tab_out, tab_unit);
-    pos_ += (tab_in - pos_ % tab_in) % tab_in;
-  }
-  void Warn(const char* message) override {
-    SetPosition();
-    Report("%s", message);
-  }
-  int Peek() override { return i_ < text_.size() ? static_cast<unsigned char>(text_[i_]) : kEnd; }
-  void Take() override { Count(static_cast<unsigned char>(text_[i_++])); }
-
- private:
-  void Count(unsigned char c) {
-    if (c == '\n') {
-      ++line_;
-      pos_ = 0;
-    } else {
-      ++pos_;
-    }
-  }
-  // For the reports, which read the run state.
-  void SetPosition() const {
-    line_num = line_;
-    line_pos = pos_;
-  }
-  Scanned Result(int result) {
-    Flush(*err_fp);
-    return {out_, err_, result, line_, pos_};
-  }
-
-  const std::string text_;
-  std::size_t i_ = 0;
-  std::string out_;
-  std::string err_;
-  int64_t line_ = 1;
-  int64_t pos_ = 0;
-
- public:
-  // Where the reports go while it runs.
-  std::string* reports() { return &err_; }
-};
-
-Scanned RunReference(const std::string& text) {
-  static Output err;
-  file_name = "g.c";
-  Reference reference(text);
-  AttachMemoryOutput(err, reference.reports());
-  err_fp = &err;
-  return reference.Run();
-}
-
 Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
   UseWalk(walk);
   file_name = "g.c";
@@ -147,7 +69,8 @@ void SetTabs(std::mt19937& rng) {
 // Every walk the processor has writes what the reference writes, and the
 // reference ends where the model says.
 void ExpectSame(const std::string& text, std::size_t block_size) {
-  Scanned want = RunReference(text);
+  file_name = "g.c";
+  Scanned want = ScanReference(text, 1, 0);
   const std::string clean = Clean(text);
   Expected e = Model(clean, 1, 0, tab_in);
   if (e.result != -1) {
