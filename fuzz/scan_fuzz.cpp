@@ -1,7 +1,8 @@
 // The scanner over arbitrary bytes, under every walk the processor has.
 // Besides the sanitizers' own checks it asserts what must hold for every
 // input: the result and the position agree with a small model of the state
-// machine, every object the scanner opens is closed, and neither the block
+// machine, the whole scan with the rows applied a byte at a time apart from
+// the walks, every object the scanner opens is closed, and neither the block
 // size of the input nor the walk changes anything.
 //
 // Input layout: four bytes of settings, then the text.
@@ -110,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     UseFastestWalk();
     Scanned whole = ScanOnce(raw, kInputBlock, line0, pos0);
+    CHECK(Same(whole, ScanReference(raw, line0, pos0)));
     CHECK(whole.result == e.result);
     CHECK(whole.line_num == e.line);
     CHECK(whole.line_pos == e.pos);

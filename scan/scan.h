@@ -1,7 +1,8 @@
 // The scanner: C text in, Kesra markup out, with tab expansion. Its parts,
 // each in a file of its own under scan/: the states and their rows
-// (rows.inc), tabs (tabs.inc), what the walks learn of the rows at compile
-// time (derived.inc), and the walks that carry Scan through the text
+// (rows.inc), the stores made in room made beforehand (room.inc), tabs
+// (tabs.inc), what the walks learn of the rows at compile time (derived.inc,
+// its results in tables.txt), and the walks that carry Scan through the text
 // (walks.inc, with runs.inc and dispatch.inc); scan.cpp puts them together.
 #ifndef TARVEX_SCAN_SCAN_H
 #define TARVEX_SCAN_SCAN_H

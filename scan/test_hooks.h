@@ -5,7 +5,9 @@
 #define TARVEX_SCAN_TEST_HOOKS_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "stream/text_stream.h"
 
@@ -39,19 +41,62 @@ std::string_view ActedOnBytes();
 // it is meant to stop at (those its state's rows act on, and the newline
 // where the rows do more than copy it; a byte the rows copy before deciding
 // on the byte after it, such as "*" in a comment, only by the byte after
-// it), or -1 when all agree.
+// it), or -1 when all agree, or for the byte walk, which has no masks.
 int FirstMaskMismatch(ScanWalk walk);
 
-// Whether the vector walks' hand-made mask for C text still picks out the
-// bytes the rows act on. When a row changes so that it does not, the walks
-// use a slower mask made from the rows.
-bool CTextMaskFitsTheRows();
+// What the rows see of the streams, for a reference that applies them a
+// byte at a time over the whole input, apart from every walk: the test
+// implements it. Peek gives kEnd at the end of the input.
+class RowIo {
+ public:
+  virtual void Put(std::string_view text) = 0;
+  virtual void Copy(int c) = 0;
+  virtual void Tab() = 0;
+  virtual void Warn(const char* message) = 0;
+  virtual int Peek() = 0;
+  virtual void Take() = 0;
+
+ protected:
+  ~RowIo() = default;
+};
+
+// Acts on c, taken and counted, in `state` (1 to 12), through `io`: the
+// scanner's rows themselves. Returns false where Scan returns 0.
+bool ActOnRow(int& state, int c, RowIo& io);
+
+// What the end of the input writes to `out` and reports in `state`, and
+// Scan's result then: the scanner's end-of-input rows themselves.
+int FinishRows(int state, Output& out);
+
+// What the walks derive from the rows at compile time, as the text kept in
+// scan/tables.txt.
+std::string DerivedTables();
+
+// The room a vector walk makes in the output before each step.
+std::ptrdiff_t WalkRoomPerStep();
 
 #if defined(TARVEX_CHECKED_STORES)
 // Checked builds end the process when a store of a walk could pass the end
 // of the output buffer. This sets the room the vector walk makes before each
 // step (0: the computed room), so that a test can see the check fire.
 void SetWalkRoomForTest(std::ptrdiff_t room);
+
+// What a row stored without looking at the room, against what the build
+// counted for it when it worked out the room a walk makes.
+struct RowStore {
+  int state;  // 1 to 12, in the order of the scanner's states
+  int byte;
+  int after;         // the byte after it, or kEnd
+  bool copies_runs;  // the state is one whose runs the walks copy
+  bool by_walk;      // written by a vector walk itself, with one store
+  std::ptrdiff_t counted;
+  std::ptrdiff_t stored;  // how far past the output's next byte
+};
+
+// Runs every row of every state, under each look-ahead its rows tell apart,
+// as a walk hands it to the rows; and each row a vector walk writes itself,
+// as it writes it; with the tab settings in force. Reports go to err_fp.
+std::vector<RowStore> MeasureRowStores();
 #endif
 
 #endif  // TARVEX_SCAN_TEST_HOOKS_H

@@ -12,8 +12,9 @@ constexpr int kEnd = -1;
 
 constexpr std::size_t kInputBlock = 128 * 1024;
 constexpr std::size_t kOutputBlock = 128 * 1024;
-// Bytes after the data of each input block: a newline as a sentinel that
-// stops every run at the block's end, then zeros, so that a scan may load a
+// Bytes after the data of each input block: a newline, which is what a
+// vector walk sees after a "*" that ends a block (so that it stops there and
+// leaves the next block to decide), then zeros, so that a scan may load a
 // whole step of vectors, and the byte after it, at the last byte.
 constexpr std::size_t kInputSlack = 128;
 

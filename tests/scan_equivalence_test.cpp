@@ -1,5 +1,7 @@
-// The walks against each other on generated inputs: the byte walk is the
-// reference, and its result and position are checked against the model.
+// The walks on generated inputs against a reference that shares nothing
+// with them but the rows: the rows applied a byte at a time over the whole
+// input in a plain loop; and the reference's result and position against
+// the model.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -64,10 +66,11 @@ void SetTabs(std::mt19937& rng) {
   tab_unit = "cipmfsv"[rng() % 7];
 }
 
-// Every walk the processor has writes what the byte walk writes, and the
-// byte walk ends where the model says.
+// Every walk the processor has writes what the reference writes, and the
+// reference ends where the model says.
 void ExpectSame(const std::string& text, std::size_t block_size) {
-  Scanned want = Run(ScanWalk::BYTES, text, block_size);
+  file_name = "g.c";
+  Scanned want = ScanReference(text, 1, 0);
   const std::string clean = Clean(text);
   Expected e = Model(clean, 1, 0, tab_in);
   if (e.result != -1) {
@@ -76,7 +79,7 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
     EXPECT_EQ(want.line_pos, e.pos);
   }
   for (const NamedWalk& w : kWalks) {
-    if (w.walk == ScanWalk::BYTES || !CanUseWalk(w.walk)) continue;
+    if (!CanUseWalk(w.walk)) continue;
     SCOPED_TRACE(w.name);
     Scanned got = Run(w.walk, text, block_size);
     ASSERT_EQ(got.out, want.out);

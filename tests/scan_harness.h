@@ -1,4 +1,5 @@
-// Runs the scanner over text held in memory, collecting its markup and reports.
+// Runs the scanner over text held in memory, collecting its markup and
+// reports; and the reference that the walks are checked against.
 #ifndef TARVEX_TESTS_SCAN_HARNESS_H
 #define TARVEX_TESTS_SCAN_HARNESS_H
 
@@ -13,6 +14,7 @@
 #include "scan/scan.h"
 #include "scan/test_hooks.h"
 #include "stream/text_stream.h"
+#include "tests/scan_model.h"
 
 struct Scanned {
   std::string out;
@@ -39,6 +41,88 @@ inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInput
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
+}
+
+// The reference's view of the streams: the whole text, cleaned as text mode
+// cleans it, the markup and the reports gathered in strings, the position
+// counted here, and tabs written as the model reads them.
+class Reference : public RowIo {
+ public:
+  Reference(std::string_view raw, int64_t line, int64_t pos)
+      : text_(Clean(raw)), line_(line), pos_(pos) {}
+
+  // Scans the whole text.
+  Scanned Run() {
+    int state = 1;
+    while (i_ < text_.size()) {
+      const unsigned char c = static_cast<unsigned char>(text_[i_++]);
+      Count(c);
+      if (!ActOnRow(state, c, *this)) return Result(0);
+    }
+    static Output out;  // too large for the stack
+    std::string end;
+    AttachMemoryOutput(out, &end);
+    SetPosition();
+    const int result = FinishRows(state, out);
+    Flush(out);
+    out_ += end;
+    return Result(result);
+  }
+
+  void Put(std::string_view text) override { out_ += text; }
+  void Copy(int c) override { out_ += static_cast<char>(c); }
+  void Tab() override {
+    out_ += PlainTab(pos_, tab_by_spacing, tab_in, tab_out, tab_unit);
+    pos_ += (tab_in - pos_ % tab_in) % tab_in;
+  }
+  void Warn(const char* message) override {
+    SetPosition();
+    Report("%s", message);
+  }
+  int Peek() override { return i_ < text_.size() ? static_cast<unsigned char>(text_[i_]) : kEnd; }
+  void Take() override { Count(static_cast<unsigned char>(text_[i_++])); }
+
+ private:
+  void Count(unsigned char c) {
+    if (c == '\n') {
+      ++line_;
+      pos_ = 0;
+    } else {
+      ++pos_;
+    }
+  }
+  // For the reports, which read the run state.
+  void SetPosition() const {
+    line_num = line_;
+    line_pos = pos_;
+  }
+  Scanned Result(int result) {
+    Flush(*err_fp);
+    return {out_, err_, result, line_, pos_};
+  }
+
+  const std::string text_;
+  std::size_t i_ = 0;
+  std::string out_;
+  std::string err_;
+  int64_t line_;
+  int64_t pos_;
+
+ public:
+  // Where the reports go while it runs.
+  std::string* reports() { return &err_; }
+};
+
+// What the scanner should make of `text`, from the position given, with
+// reports for the file named in the run state: the rows applied a byte at a
+// time over the whole text in a plain loop, sharing nothing with the walks but
+// the rows.
+inline Scanned ScanReference(std::string_view text, int64_t line, int64_t pos) {
+  static Output err;
+  Reference reference(text, line, pos);
+  AttachMemoryOutput(err, reference.reports());
+  err_fp = &err;
+  return reference.Run();
 }
 
 // Text that makes the vector walk write as much as it can per vector: tabs in

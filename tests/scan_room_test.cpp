@@ -1,14 +1,18 @@
 // The room the walks make in the output. They store whole steps of vectors,
-// and the rows' texts, without looking at the end of the output buffer,
-// trusting the room made before each step (or, in the byte walk, before each
-// byte handed to the rows), which is found from the rows at compile time. Here the
-// text that makes the rows write the most per byte, in each construct, is
-// scanned from every offset of the output buffer from which it can reach the
-// buffer's end. The tests link the checked core, in which a store that could
-// pass the end aborts.
+// the rows' texts and short tabs without looking at the end of the output
+// buffer, trusting the room made before each step (or, in the byte walk,
+// before each byte handed to the rows), which is found from the rows at
+// compile time. Scan's own byte-at-a-time path, which goes on where a walk
+// leaves a state that decides each byte, stores a short tab after checking
+// the room itself, in whatever room the walk left. Here the text that makes
+// the rows write the most per byte, in each construct, is scanned from every
+// offset of the output buffer from which it can reach the buffer's end. The
+// tests link the checked core, in which a store that could pass the end
+// aborts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -105,10 +109,14 @@ std::string Written(const std::string& text, int64_t column) {
 // that writes the most passing through it and back, as when the rows take
 // the byte after a step's last hit too. Tried among the bytes at which a
 // walk hands the text to the rows, and one it copies; the states are the
-// model's.
+// model's. And for each pair whose first byte leaves a state that a byte
+// keeps (a "*" after "*" in a comment), a chain: the pair with that byte
+// repeated `chain` times between (the one that writes the least, if
+// several), converted by Scan itself once a walk has left the chain to it.
 struct Worst {
   std::string single;
   std::vector<std::string> pairs;
+  std::vector<std::string> chains;
 };
 
 int StateAfter(const std::string& text) {
@@ -116,7 +124,7 @@ int StateAfter(const std::string& text) {
   return e.result == 0 ? 0 : e.end_state;
 }
 
-Worst FindWorst(const std::string& open, int64_t column) {
+Worst FindWorst(const std::string& open, int64_t column, std::size_t chain) {
   const int state = StateAfter(open + 'x');  // an ordinary byte leaves it as it is
   const std::string bytes = std::string(ActedOnBytes()) + 'x';
   Worst worst;
@@ -137,7 +145,19 @@ Worst FindWorst(const std::string& open, int64_t column) {
       if (written > most.first) most = {written, pair};
     }
   }
-  for (const auto& [between, most] : most_by_state) worst.pairs.push_back(most.second);
+  for (const auto& [between, most] : most_by_state) {
+    const std::string& pair = most.second;
+    worst.pairs.push_back(pair);
+    std::string least;  // the byte that keeps the state and writes the least
+    std::size_t least_written = SIZE_MAX;
+    for (char c : bytes) {
+      if (StateAfter(open + pair[0] + c) != between) continue;
+      std::size_t written =
+          Written(Text(open + pair[0] + std::string(16, c) + pair[1]), column).size();
+      if (written < least_written) least_written = written, least = std::string(1, c);
+    }
+    if (!least.empty()) worst.chains.push_back(pair[0] + std::string(chain, least[0]) + pair[1]);
+  }
   return worst;
 }
 
@@ -156,10 +176,11 @@ std::vector<std::string> Bursts(const Worst& worst, int width) {
   return bursts;
 }
 
-// Scans `text` from `column` into an output buffer that has only `room`
-// bytes left before its end. The output has failed, so that a flush drops
-// what it holds rather than write it anywhere.
-void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column) {
+// Scans `text` from `column`, in blocks of `block_size`, into an output
+// buffer that has only `room` bytes left before its end. The output has
+// failed, so that a flush drops what it holds rather than write it anywhere.
+void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column,
+                  std::size_t block_size) {
   static Input in;
   static Output out;
   static Output err;
@@ -169,7 +190,7 @@ void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column) 
   reports.clear();
   AttachMemoryOutput(err, &reports);
   err_fp = &err;
-  AttachMemoryInput(in, text);
+  AttachMemoryInput(in, text, block_size);
   out.next = out.end - room;
   line_num = 1;
   line_pos = column;
@@ -206,18 +227,23 @@ INSTANTIATE_TEST_SUITE_P(EachWalk, ScanRoomTest,
 // From every offset of the output buffer from which a burst can reach its
 // end (from farther off it cannot), the room made before each step of a
 // vector walk, or before each byte the byte walk hands to the rows, holds
-// what the rows write: no store passes the end.
+// what the rows write: no store passes the end. A chain starts where a block
+// ends, so that Scan converts it under every walk, and is longer than the
+// room a vector walk makes: Scan's own stores meet the buffer's end at every
+// offset (before the chain's end only single bytes, written after a look at
+// the room, can meet it).
 TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
   const Context& context = std::get<1>(GetParam());
   const int width = kStepWidth;
   // A text that writes what it wrote at another interval makes the same
   // stores: it is swept once.
   std::set<std::pair<std::string, std::string>> swept;
+  const std::size_t chain = static_cast<std::size_t>(WalkRoomPerStep()) + width;
   for (const TabSetting& setting : kTabSettings) {
     tab_by_spacing = setting.spacing;
     for (int32_t interval : setting.intervals) {
       tab_in = interval;
-      const Worst worst = FindWorst(context.open, setting.column);
+      const Worst worst = FindWorst(context.open, setting.column, chain);
       for (const std::string& burst : Bursts(worst, width)) {
         const std::string text = Text(context.open + burst);
         const std::string out = Written(text, setting.column);
@@ -227,11 +253,87 @@ TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
                       "%s, tabs as %s every %d columns, text %s, bytes left in the buffer: ",
                       context.name, setting.name, interval, testing::PrintToString(text).c_str());
         for (sweep_room = 0; sweep_room <= reach; ++sweep_room) {
-          ScanWithRoom(text, sweep_room, setting.column);
+          ScanWithRoom(text, sweep_room, setting.column, kInputBlock);
+        }
+      }
+      for (const std::string& burst : worst.chains) {
+        const std::string text = Text(context.open + burst);
+        const std::string out = Written(text, setting.column);
+        if (!swept.emplace(text, out).second) continue;
+        const auto reach = static_cast<std::ptrdiff_t>(out.size()) + 2 * width + 64;
+        std::snprintf(sweep_case, sizeof sweep_case,
+                      "%s, tabs as %s every %d columns, a chain of %zu, bytes left in the buffer: ",
+                      context.name, setting.name, interval, chain);
+        ASSERT_LE(reach,
+                  static_cast<std::ptrdiff_t>(kOutputBlock));  // the chain's bytes write little
+        const std::size_t block = std::string(context.open).size() + 1;
+        for (sweep_room = reach - 4 * width; sweep_room <= reach; ++sweep_room) {
+          ScanWithRoom(text, sweep_room, setting.column, block);
         }
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The room a walk makes is worked out from what the rows would write, as
+// counted at compile time. Every row, through the writer the walks use,
+// stores no further than was counted for it (a tab that fits one store
+// stores the whole store): a count too small fails here, whatever slack the
+// room has.
+TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
+  struct Setting {
+    const char* name;
+    int spacing;
+    int32_t interval;
+  };
+  // Tabs short enough for one store, as spaces and as operators.
+  const Setting settings[] = {{"spaces", 1, 8}, {"operators", 0, 8}};
+  for (const Setting& setting : settings) {
+    SetDefaults();
+    file_name = "t.c";
+    std::string reports;
+    Output err;
+    AttachMemoryOutput(err, &reports);
+    err_fp = &err;
+    tab_by_spacing = setting.spacing;
+    tab_in = setting.interval;
+    const std::vector<RowStore> stores = MeasureRowStores();
+    bool some_stored = false;
+    for (const RowStore& row : stores) {
+      SCOPED_TRACE(testing::Message()
+                   << "tabs as " << setting.name << ", state " << row.state << " byte " << row.byte
+                   << " before " << row.after
+                   << (row.by_walk ? ", written by the walk" : ", through the rows"));
+      EXPECT_LE(row.stored, row.counted);
+      some_stored = some_stored || row.stored > 0;
+      if (HasFailure()) return;  // one wrong count repeats for many bytes
+    }
+    EXPECT_TRUE(some_stored);
+  }
+}
+
+// The room a vector walk makes before a step covers the step itself, stored
+// whole after each hit, and a hit for each of its bytes, each storing what
+// was counted for the longest row of a state that copies runs and, after
+// it, for the longest of a state that decides each byte.
+TEST(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
+  SetDefaults();
+  file_name = "t.c";
+  std::string reports;
+  Output err;
+  AttachMemoryOutput(err, &reports);
+  err_fp = &err;
+  std::ptrdiff_t longest[2] = {0, 0};  // by whether the state copies runs
+  for (const RowStore& row : MeasureRowStores()) {
+    longest[row.copies_runs] = std::max(longest[row.copies_runs], row.counted);
+  }
+  EXPECT_GT(longest[0], 0);
+  EXPECT_GT(longest[1], 0);
+  EXPECT_GE(WalkRoomPerStep(), kStepWidth + kStepWidth * (longest[1] + longest[0]));
 }
 
 }  // namespace

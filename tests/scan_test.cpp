@@ -256,18 +256,8 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
   }
 }
 
-// A walk's masks stop it at exactly the bytes the rows act on (and the
-// newline), so a row added to a state's table reaches every walk.
-TEST_P(ScanTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
-
-// The vector walks take the hand-made C-text mask, quicker than one compare
-// per byte, only while it fits the rows; a row changed so that it does not
-// would cost speed unseen, so it fails here until the mask is made to fit.
-TEST(ScanMaskTest, HandMadeCTextMaskFitsTheRows) { EXPECT_TRUE(CTextMaskFitsTheRows()); }
-
-#if defined(TARVEX_CHECKED_STORES)
-// The vector walks store without looking at the room they made; the byte
-// walk checks every store, so these tests have nothing to find there.
+// The vector walks: for their masks, and in checked builds for the check
+// behind the stores they make without looking at the room.
 class VectorWalkTest : public ScanTest {};
 
 INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest, ::testing::ValuesIn(BuiltWalks(false)),
@@ -275,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest, ::testing::ValuesIn(Bui
 // A build for a processor family with no vector walk has none of these.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorWalkTest);
 
+// A vector walk's masks stop it at exactly the bytes the rows act on (and
+// the newline), so a row added to a state's table reaches every walk. (The
+// byte walk reads the rows' sets themselves.)
+TEST_P(VectorWalkTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
+
+#if defined(TARVEX_CHECKED_STORES)
 // With too little room made, the check behind those stores ends the process.
 TEST_P(VectorWalkTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
   std::mt19937 rng(3);
