@@ -244,32 +244,33 @@ TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
     for (int32_t interval : setting.intervals) {
       tab_in = interval;
       const Worst worst = FindWorst(context.open, setting.column, chain);
-      for (const std::string& burst : Bursts(worst, width)) {
-        const std::string text = Text(context.open + burst);
+      // Sweeps `text`, fed in blocks of `block` bytes, from every offset
+      // from which it can reach the buffer's end; a chain (`chain_text`)
+      // from its last offsets alone, the only ones where it meets the end
+      // in more than single bytes. `what` names it in a failure.
+      const auto sweep = [&](const std::string& text, const std::string& what, std::size_t block,
+                             bool chain_text) {
         const std::string out = Written(text, setting.column);
-        if (!swept.emplace(text, out).second) continue;
+        if (!swept.emplace(text, out).second) return;
         const auto reach = static_cast<std::ptrdiff_t>(out.size()) + 2 * width + 64;
-        std::snprintf(sweep_case, sizeof sweep_case,
-                      "%s, tabs as %s every %d columns, text %s, bytes left in the buffer: ",
-                      context.name, setting.name, interval, testing::PrintToString(text).c_str());
-        for (sweep_room = 0; sweep_room <= reach; ++sweep_room) {
-          ScanWithRoom(text, sweep_room, setting.column, kInputBlock);
+        if (chain_text) {
+          ASSERT_LE(reach,
+                    static_cast<std::ptrdiff_t>(kOutputBlock));  // the chain's bytes write little
         }
-      }
-      for (const std::string& burst : worst.chains) {
-        const std::string text = Text(context.open + burst);
-        const std::string out = Written(text, setting.column);
-        if (!swept.emplace(text, out).second) continue;
-        const auto reach = static_cast<std::ptrdiff_t>(out.size()) + 2 * width + 64;
         std::snprintf(sweep_case, sizeof sweep_case,
-                      "%s, tabs as %s every %d columns, a chain of %zu, bytes left in the buffer: ",
-                      context.name, setting.name, interval, chain);
-        ASSERT_LE(reach,
-                  static_cast<std::ptrdiff_t>(kOutputBlock));  // the chain's bytes write little
-        const std::size_t block = std::string(context.open).size() + 1;
-        for (sweep_room = reach - 4 * width; sweep_room <= reach; ++sweep_room) {
+                      "%s, tabs as %s every %d columns, %s, bytes left in the buffer: ",
+                      context.name, setting.name, interval, what.c_str());
+        for (sweep_room = chain_text ? reach - 4 * width : 0; sweep_room <= reach; ++sweep_room) {
           ScanWithRoom(text, sweep_room, setting.column, block);
         }
+      };
+      for (const std::string& burst : Bursts(worst, width)) {
+        const std::string text = Text(context.open + burst);
+        sweep(text, "text " + testing::PrintToString(text), kInputBlock, false);
+      }
+      const std::size_t block = std::string(context.open).size() + 1;
+      for (const std::string& burst : worst.chains) {
+        sweep(Text(context.open + burst), "a chain of " + std::to_string(chain), block, true);
       }
     }
   }
