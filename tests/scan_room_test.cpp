@@ -280,12 +280,27 @@ TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
 
 namespace {
 
+// Each row is measured with the run's settings at their defaults and its
+// reports kept apart.
+class RowStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void Reset() {
+    SetDefaults();
+    file_name = "t.c";
+    AttachMemoryOutput(err, &reports);
+    err_fp = &err;
+  }
+  std::string reports;
+  Output err;
+};
+
 // The room a walk makes is worked out from what the rows would write, as
 // counted at compile time. Every row, through the writer the walks use,
 // stores no further than was counted for it (a tab that fits one store
 // stores the whole store): a count too small fails here, whatever slack the
 // room has.
-TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
+TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
   struct Setting {
     const char* name;
     int spacing;
@@ -294,12 +309,7 @@ TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
   // Tabs short enough for one store, as spaces and as operators.
   const Setting settings[] = {{"spaces", 1, 8}, {"operators", 0, 8}};
   for (const Setting& setting : settings) {
-    SetDefaults();
-    file_name = "t.c";
-    std::string reports;
-    Output err;
-    AttachMemoryOutput(err, &reports);
-    err_fp = &err;
+    Reset();
     tab_by_spacing = setting.spacing;
     tab_in = setting.interval;
     const std::vector<RowStore> stores = MeasureRowStores();
@@ -321,13 +331,7 @@ TEST(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
 // whole after each hit, and a hit for each of its bytes, each storing what
 // was counted for the longest row of a state that copies runs and, after
 // it, for the longest of a state that decides each byte.
-TEST(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
-  SetDefaults();
-  file_name = "t.c";
-  std::string reports;
-  Output err;
-  AttachMemoryOutput(err, &reports);
-  err_fp = &err;
+TEST_F(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
   std::ptrdiff_t longest[2] = {0, 0};  // by whether the state copies runs
   for (const RowStore& row : MeasureRowStores()) {
     longest[row.copies_runs] = std::max(longest[row.copies_runs], row.counted);
