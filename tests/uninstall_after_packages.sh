@@ -100,7 +100,7 @@ list=$work/list.txt
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 printf '%s\n' "$prefix/bin/tarvex" "share/doc/tarvex/copyright" > "$list"
 ! "$cmake" -DTARVEX_MANIFEST="$list" -P "$(dirname "$0")/../cmake/uninstall.cmake" > "$work/refused.log" 2>&1
-grep -q "nothing has been removed" "$work/refused.log"
+tr -s " \n" "  " < "$work/refused.log" | grep -q "nothing has been removed"
 [ -f "$prefix/bin/tarvex" ]
 "$cmake" --build "$build" --target uninstall >/dev/null
 [ -z "$(ls -A "$prefix")" ]
