@@ -1,4 +1,4 @@
-// The walks on generated inputs against a reference that shares nothing
+// The engines on generated inputs against a reference that shares nothing
 // with them but the rows: the rows applied a byte at a time over the whole
 // input in a plain loop; and the reference's result and position against
 // the model.
@@ -16,8 +16,8 @@
 
 namespace {
 
-Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
-  UseWalk(walk);
+Scanned ScanUnder(ScanEngine engine, const std::string& text, std::size_t block_size) {
+  UseEngine(engine);
   file_name = "g.c";
   line_num = 1;
   line_pos = 0;
@@ -33,7 +33,7 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       "/*", "*/", "//", "/*@", "//@", "**/", "\r\n", "int main(void) ", "abcdefghijklmnopq",
   };
   // clang-format on
-  const std::string_view acted = ActedOnBytes();  // every byte a walk hands to the rows
+  const std::string_view acted = ActedOnBytes();  // every byte an engine hands to the rows
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
   while (text.size() < length) {
@@ -56,7 +56,7 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
 }
 
 void SetTabs(std::mt19937& rng) {
-  // Powers of two up to one tab store and past it, which the walks work out
+  // Powers of two up to one tab store and past it, which the engines work out
   // apart from the others.
   static const int32_t intervals[] = {1, 2, 3, 8, 13, 16, 32, 64};
   static const float widths[] = {3.0f, 0.25f, 2.5f, 49.9f, 0.05f};
@@ -66,7 +66,7 @@ void SetTabs(std::mt19937& rng) {
   tab_unit = "cipmfsv"[rng() % 7];
 }
 
-// Every walk the processor has writes what the reference writes, and the
+// Every engine the processor has writes what the reference writes, and the
 // reference ends where the model says.
 void ExpectSame(const std::string& text, std::size_t block_size) {
   file_name = "g.c";
@@ -78,10 +78,10 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
     EXPECT_EQ(want.line_num, e.line);
     EXPECT_EQ(want.line_pos, e.pos);
   }
-  for (const NamedWalk& w : kWalks) {
-    if (!CanUseWalk(w.walk)) continue;
+  for (const NamedEngine& w : kEngines) {
+    if (!CanUseEngine(w.engine)) continue;
     SCOPED_TRACE(w.name);
-    Scanned got = Run(w.walk, text, block_size);
+    Scanned got = ScanUnder(w.engine, text, block_size);
     ASSERT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
     EXPECT_EQ(got.result, want.result);
@@ -93,7 +93,7 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
 class ScanEquivalenceTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDefaults(); }
-  void TearDown() override { UseFastestWalk(); }
+  void TearDown() override { UseFastestEngine(); }
 };
 
 TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {

@@ -1,4 +1,4 @@
-// The tables the walks derive from the rows, kept in scan/tables.txt for a
+// The tables the engines derive from the rows, kept in scan/tables.txt for a
 // reader: the file must say what the build derives.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The scanner as tables of cases, run under every walk: C text in, markup,
+// The scanner as tables of cases, run under every engine: C text in, markup,
 // reports and position out; every byte value in every state, the input
 // ending or being cut in every state, and positions beyond 32 bits.
 #include <gtest/gtest.h>
@@ -45,21 +45,22 @@ void CheckCases(const Case* cases, std::size_t count) {
   }
 }
 
-std::string WalkParamName(const ::testing::TestParamInfo<ScanWalk>& walk) {
-  return NameOf(walk.param);
+std::string EngineParamName(const ::testing::TestParamInfo<ScanEngine>& engine) {
+  return NameOf(engine.param);
 }
 
-// Each test runs once per walk, named after it; a walk the processor lacks is skipped.
-class ScanTest : public ::testing::TestWithParam<ScanWalk> {
+// Each test runs once per engine, named after it; an engine the processor lacks is skipped.
+class ScanTest : public ::testing::TestWithParam<ScanEngine> {
  protected:
   void SetUp() override {
     SetDefaults();
-    if (!UseWalk(GetParam())) GTEST_SKIP() << "the processor cannot take this walk";
+    if (!UseEngine(GetParam())) GTEST_SKIP() << "the processor cannot take this engine";
   }
-  void TearDown() override { UseFastestWalk(); }
+  void TearDown() override { UseFastestEngine(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachEngine, ScanTest, ::testing::ValuesIn(BuiltEngines()),
+                         EngineParamName);
 
 TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
   Scanned r = ScanText(
@@ -256,33 +257,33 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
   }
 }
 
-// The vector walks: for their masks, and in checked builds for the check
+// The vector engines: for their masks, and in checked builds for the check
 // behind the stores they make without looking at the room.
-class VectorWalkTest : public ScanTest {};
+class VectorEngineTest : public ScanTest {};
 
-INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest, ::testing::ValuesIn(BuiltWalks(false)),
-                         WalkParamName);
-// A build for a processor family with no vector walk has none of these.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorWalkTest);
+INSTANTIATE_TEST_SUITE_P(EachVectorEngine, VectorEngineTest,
+                         ::testing::ValuesIn(BuiltEngines(false)), EngineParamName);
+// A build for a processor family with no vector engine has none of these.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorEngineTest);
 
-// A vector walk's masks stop it at exactly the bytes the rows act on (and
-// the newline), so a row added to a state's table reaches every walk. (The
-// byte walk reads the rows' sets themselves.)
-TEST_P(VectorWalkTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
+// A vector engine's masks stop it at exactly the bytes the rows act on (and
+// the newline), so a row added to a state's table reaches every engine. (The
+// byte engine reads the rows' sets themselves.)
+TEST_P(VectorEngineTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
 
 #if defined(TARVEX_CHECKED_STORES)
 // With too little room made, the check behind those stores ends the process.
-TEST_P(VectorWalkTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
+TEST_P(VectorEngineTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
   std::mt19937 rng(3);
   const std::string text = DenseTabs(3 * kOutputBlock / 16, rng);
   tab_in = 15;
   EXPECT_DEATH(
       {
-        SetWalkRoomForTest(64);
+        SetRoomPerStepForTest(64);
         ScanText(text);
       },
       "stored past the output buffer");
-  SetWalkRoomForTest(0);
+  SetRoomPerStepForTest(0);
   Scanned r = ScanText(text);
   EXPECT_EQ(r.result, 1);
 }
@@ -352,7 +353,8 @@ class ScanTableTest : public ScanTest {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachEngine, ScanTableTest, ::testing::ValuesIn(BuiltEngines()),
+                         EngineParamName);
 
 // How each state is reached from the start, and what has been written by then.
 struct StateEntry {
