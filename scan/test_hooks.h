@@ -75,6 +75,12 @@ std::ptrdiff_t RoomPerStep();
 // step (0: the computed room), so that a test can see the check fire.
 void SetRoomPerStepForTest(std::ptrdiff_t room);
 
+// Checks a store of `size` bytes made `room` bytes before the end of an
+// output buffer, as each store made without a look at the room is checked,
+// and returns how far past the store's start the furthest store checked
+// since reaches. A store past the end ends the process.
+std::ptrdiff_t CheckedStoreReach(std::ptrdiff_t room, std::ptrdiff_t size);
+
 // What a row stored without looking at the room, against what the build
 // counted for it when it worked out the room an engine makes.
 struct RowStore {

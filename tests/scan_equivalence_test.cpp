@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,8 @@ Scanned ScanUnder(ScanEngine engine, const std::string& text, std::size_t block_
 }
 
 // Text rich in the bytes the states act on, with runs of ordinary text
-// between them, ending so that no markup inclusion is left open at the end
+// between them. It ends in any state, so that the engines and the reference
+// meet the end of the input in each, but with no markup inclusion left open
 // (that ends the process), even where a byte 26 cuts it.
 std::string Generate(std::mt19937& rng, std::size_t length) {
   // clang-format off
@@ -52,7 +54,10 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       if (c == '@' && rng() % 2 == 0) c = 'a';
     }
   }
-  return WithInclusionClosed(text + "\n*/\n");
+  // Often back in C text from any state, then into one on purpose.
+  static const char* const into[] = {"", "/", "/*x", "//x", "/*x*", "\"", "\"\\", "'", "'\\"};
+  if (rng() % 2 == 0) text += std::string("\n*/\n") + into[rng() % std::size(into)];
+  return WithInclusionClosed(text);
 }
 
 void SetTabs(std::mt19937& rng) {
@@ -99,14 +104,19 @@ class ScanEquivalenceTest : public ::testing::Test {
 TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
   std::mt19937 rng(20261213);
   static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
+  std::set<int> end_states;  // of the texts read to their end, by the model's numbers
   for (int i = 0; i < 3000; ++i) {
     std::string text = Generate(rng, rng() % 400);
+    const Expected e = Model(Clean(text), 1, 0, 8);
+    if (e.result == 1) end_states.insert(e.end_state);
     std::size_t block = blocks[rng() % std::size(blocks)];
     SetTabs(rng);
     SCOPED_TRACE(testing::Message() << "case " << i << " block " << block);
     ExpectSame(text, block);
     if (HasFatalFailure()) return;
   }
+  // Every state but the inclusions, which the texts close, ends some text.
+  EXPECT_EQ(end_states, (std::set<int>{1, 2, 3, 4, 8, 9, 10, 11, 12}));
 }
 
 // Inputs larger than a read block, with runs crossing each block edge.

@@ -328,18 +328,35 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
   }
 }
 
-// The room a vector engine makes before a step covers the step itself, stored
-// whole after each hit, and a hit for each of its bytes, each storing what
-// was counted for the longest row of a state that copies runs and, after
-// it, for the longest of a state that decides each byte.
-TEST_F(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
-  std::ptrdiff_t longest[2] = {0, 0};  // by whether the state copies runs
-  for (const RowStore& row : MeasureRowStores()) {
-    longest[row.copies_runs] = std::max(longest[row.copies_runs], row.counted);
+// The room a vector engine makes before a step covers what its stores were
+// measured to reach: the step itself, stored whole after each hit, and a hit
+// for each of its bytes, each storing as far as the furthest a row of a state
+// that copies runs stored and, after it, as far as the furthest a row of a
+// state that decides each byte stored.
+TEST_F(RowStoreTest, StepRoomCoversTheStoresMeasuredAtEveryByte) {
+  for (const int spacing : {1, 0}) {
+    Reset();
+    tab_by_spacing = spacing;
+    std::ptrdiff_t furthest[2] = {0, 0};  // by whether the state copies runs
+    for (const RowStore& row : MeasureRowStores()) {
+      furthest[row.copies_runs] = std::max(furthest[row.copies_runs], row.stored);
+    }
+    EXPECT_GT(furthest[0], 0);
+    EXPECT_GT(furthest[1], 0);
+    EXPECT_GE(RoomPerStep(), kStepWidth + kStepWidth * (furthest[1] + furthest[0]));
   }
-  EXPECT_GT(longest[0], 0);
-  EXPECT_GT(longest[1], 0);
-  EXPECT_GE(RoomPerStep(), kStepWidth + kStepWidth * (longest[1] + longest[0]));
+}
+
+// The check the room tests rest on: a store that ends at the buffer's end
+// passes, one that ends a byte past it ends the process, and the furthest
+// store is where a store ends.
+TEST(StoreCheckDeathTest, FiresOneBytePastTheEndAndRecordsWhereAStoreEnds) {
+  for (const std::ptrdiff_t size : {1, 16, 64}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(CheckedStoreReach(size, size), size);
+    EXPECT_EQ(CheckedStoreReach(size + 5, size), size);
+    EXPECT_DEATH(CheckedStoreReach(size - 1, size), "stored past the output buffer");
+  }
 }
 
 }  // namespace
