@@ -664,20 +664,19 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
       {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
        "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
-      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1,
-       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
-      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1,
-       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
+      // The refusal cannot go into the input either: nothing is written.
+      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
+      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
       {"stderr_is_o_file", {kA, out}, {"-o", "out.k", "a.c"}, "", "", 1,
        {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
        {.stderr_to = "out.k"}},
       // Standard error counts for the rest of the run once a file has been
       // converted while reports went there, whatever -e comes after.
-      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1,
-       {{"b.c", "int b;\ntarvex: input file b.c is the error file\n"}}, {.stderr_to = "b.c"}},
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1, {},
+       {.stderr_to = "b.c"}},
       {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
-       {{"err.k", "tarvex: input file /dev/stderr is the error file\n"}},
-       {.stderr_to = "err.k"}},
+       {{"err.k", ""}}, {.stderr_to = "err.k"}},
       {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
        "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
        {.stderr_to = "out.k"}},
@@ -690,9 +689,10 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {{"out.k", "int a;\n"}}, {.stdout_to = "a.c"}},
       {"e_before_input_stderr_is_input", {kA}, {"-e", "e.log", "a.c"}, document, "", 0,
        {{"e.log", ""}}, {.stderr_to = "a.c"}},
-      // In raw mode the input is converted at the end, when reports go to -e.
+      // In raw mode the input is converted at the end, when reports go to -e;
+      // the document goes on in standard error's file.
       {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
-       "", "", 0, {{"e.log", ""}, {"out.k", "int a;\n"}}, {.stderr_to = "out.k"}},
+       "", "", 0, {{"e.log", ""}, {"out.k", "old text\nint a;\n"}}, {.stderr_to = "out.k"}},
       {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
        {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
        {.stdout_to = "both", .stderr_to = "both"}},
@@ -719,7 +719,7 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
       {"stderr_is_later_input", {warns, kB}, {"-e", "/dev/full", "w.c", "b.c"}, w_part, "", 1, {},
        {.stderr_to = "b.c"}},
       {"stderr_is_o_file", {warns, out}, {"-e", "/dev/full", "-o", "out.k", "w.c"}, "", "", 1,
-       {{"out.k", w_part}}, {.stderr_to = "out.k"}},
+       {{"out.k", "old text\n" + w_part}}, {.stderr_to = "out.k"}},
       {"stderr_is_later_o_file", {warns, kB, out}, {"-e", "/dev/full", "w.c", "-o", "out.k", "b.c"},
        w_part, "", 1, {}, {.stderr_to = "out.k"}},
       // Each report would be read back and warn again, for ever.
@@ -767,9 +767,9 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
        w_done, "", 1,
        {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      // The refusal would go into the input it refuses: nothing is written.
       {"input_links_to_stderr_after_fallback", {warns},
-       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1,
-       {{"err.k", warning + "tarvex fifo.c 1,0: input file late.c is the error file\n"}},
+       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1, {{"err.k", warning}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
