@@ -221,16 +221,17 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
 
 // Refuses, before anything is written or read, a command line on which two
 // streams of the run would share a file, where the names show it. The look
-// runs the walk itself, so it ends exactly where the walk would stop first.
+// runs the walk itself, so it ends where the walk would stop first, but for
+// a collision, which it keeps while it goes on to see every input named.
 void RefuseCollisions(int argc, char** argv) {
   SetDefaults();
   standard_error_takes_report = StandardErrorTakesReport;
   NotingFiles look;
   StartRunFiles(look.files);
   WalkState walk;
-  WalkStop stop = Walk(argc, argv, walk, look);
+  Walk(argc, argv, walk, look);
   named = look.files;
-  if (stop.collision) Fatal("%s", stop.message.c_str());
+  if (look.collision) Fatal("%s", look.collision.message.c_str());
 }
 
 // An empty file of its own that refuses every write, however it is opened

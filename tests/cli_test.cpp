@@ -886,6 +886,11 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        "", 1, {}, stderr_read_write},
       {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"}, "", "", 1, {},
        stderr_read_write},
+      // The input comes after the collision on the line.
+      {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
+      {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
+       "", "", 1, {}, stderr_read_write},
   };
   // clang-format on
   for (Case& c : cases) {
