@@ -47,8 +47,14 @@ std::string CreatedName(const char* name) {
 
 }  // namespace
 
+WalkStop NotingFiles::Noted(WalkStop stop) {
+  if (!stop.collision) return stop;
+  if (!collision) collision = stop;
+  return {};
+}
+
 WalkStop NotingFiles::ConvertFile(const char* name, bool to_standard_output) {
-  WalkStop stop = LookAtInput(name, to_standard_output);
+  WalkStop stop = Noted(LookAtInput(name, to_standard_output));
   if (!stop) NoteConversion(files);
   return stop;
 }
@@ -88,12 +94,12 @@ WalkStop NotingFiles::OpenOutput(const char* name) {
   std::optional<FileKey> key;
   int continues;
   if (!WrittenKey(files, name, STDOUT_FILENO, created, key, continues)) return kLookEnds;
-  return AddOutput(files, key, name, kAtRun, continues);
+  return Noted(AddOutput(files, key, name, kAtRun, continues));
 }
 
 WalkStop NotingFiles::OpenErrorFile(const char* name) {
   std::optional<FileKey> key;
   int continues;
   if (!WrittenKey(files, name, STDERR_FILENO, created, key, continues)) return kLookEnds;
-  return AddErrorFile(files, key, name, continues);
+  return Noted(AddErrorFile(files, key, name, continues));
 }
