@@ -30,7 +30,6 @@ struct stat;
 struct StreamId {
   dev_t dev;
   ino_t ino;
-  bool operator==(const StreamId&) const = default;
 };
 
 // The key of the file `st` describes, if it is a regular file that is not
