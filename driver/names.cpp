@@ -47,14 +47,8 @@ std::string CreatedName(const char* name) {
 
 }  // namespace
 
-WalkStop NotingFiles::Noted(WalkStop stop) {
-  if (!stop.collision) return stop;
-  if (!collision) collision = stop;
-  return {};
-}
-
 WalkStop NotingFiles::ConvertFile(const char* name, bool to_standard_output) {
-  WalkStop stop = Noted(LookAtInput(name, to_standard_output));
+  WalkStop stop = LookAtInput(name, to_standard_output);
   if (!stop) NoteConversion(files);
   return stop;
 }
@@ -94,12 +88,12 @@ WalkStop NotingFiles::OpenOutput(const char* name) {
   std::optional<FileKey> key;
   int continues;
   if (!WrittenKey(files, name, STDOUT_FILENO, created, key, continues)) return kLookEnds;
-  return Noted(AddOutput(files, key, name, kAtRun, continues));
+  return AddOutput(files, key, name, kAtRun, continues);
 }
 
 WalkStop NotingFiles::OpenErrorFile(const char* name) {
   std::optional<FileKey> key;
   int continues;
   if (!WrittenKey(files, name, STDERR_FILENO, created, key, continues)) return kLookEnds;
-  return Noted(AddErrorFile(files, key, name, continues));
+  return AddErrorFile(files, key, name, continues);
 }

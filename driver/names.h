@@ -12,24 +12,19 @@
 
 // The walk's files as the look sees them. Where an open would fail, or only
 // the open itself can tell which file a name reaches, the look ends with a
-// stop that is no collision: the walk then meets that name for real. A
-// collision is kept and the look goes on, so that it knows every input the
-// line names: no report of the refusal goes into one.
+// stop that is no collision: the walk then meets that name for real.
 struct NotingFiles {
   static constexpr bool kAtRun = false;
   RunFiles files;
   std::set<FileKey> created;  // files the walk will have created by now
-  WalkStop collision;         // the first one met
 
-  WalkStop OpenInput(const char* name) { return Noted(LookAtInput(name, false)); }
+  WalkStop OpenInput(const char* name) { return LookAtInput(name, false); }
   WalkStop ConvertFile(const char* name, bool to_standard_output);
   WalkStop OpenOutput(const char* name);
   WalkStop OpenErrorFile(const char* name);
 
  private:
   WalkStop LookAtInput(const char* name, bool to_standard_output);
-  // Keeps the first collision, and lets the look go on past it.
-  WalkStop Noted(WalkStop stop);
 };
 
 #endif  // TARVEX_DRIVER_NAMES_H

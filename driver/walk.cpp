@@ -174,21 +174,28 @@ WalkStop ErrorFlag(int argc, char** argv, int& i, Files& files) {
 
 // Acts on each argument in turn, opening files through `files`: the run's
 // own opens, or the look at the names before it. Returns where the walk
-// stops, if it stops before the end.
+// stops, if it stops before the end; with `go_on`, the look goes on past
+// every stop, to see each name the line gives.
 template <class Files>
-WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
+WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on = false) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     WalkStop stop;
     if (arg[0] != '-') {
-      if (walk.raw_mode) return Stop("file parameter illegal with -r flag!");
-      walk.any_file = true;
-      stop = files.ConvertFile(arg, !walk.output_open);
+      if (walk.raw_mode) {
+        stop = Stop("file parameter illegal with -r flag!");
+      } else {
+        walk.any_file = true;
+        stop = files.ConvertFile(arg, !walk.output_open);
+      }
     } else {
       switch (arg[1]) {
       case 'r':
-        if (i != 1) return Stop("-r must be first if it occurs at all");
-        walk.raw_mode = true;
+        if (i != 1) {
+          stop = Stop("-r must be first if it occurs at all");
+        } else {
+          walk.raw_mode = true;
+        }
         break;
       case 'i': stop = InputFlag(argc, argv, i, walk, files); break;
       case 'o': stop = OutputFlag(argc, argv, i, walk, files); break;
@@ -196,7 +203,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
       default: stop = FormattingFlag(argc, argv, i, walk.raw_mode); break;
       }
     }
-    if (stop) return stop;
+    if (stop && !go_on) return stop;
   }
   return {};
 }
@@ -219,19 +226,33 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
   Exit(result == 0 ? 1 : 0);
 }
 
+// Every input the command line names, wherever the walk stops: a look that
+// goes on past every stop.
+std::map<FileKey, const char*> InputsNamed(int argc, char** argv) {
+  SetDefaults();
+  NotingFiles look;
+  StartRunFiles(look.files);
+  WalkState walk;
+  Walk(argc, argv, walk, look, true);
+  return look.files.inputs;
+}
+
 // Refuses, before anything is written or read, a command line on which two
 // streams of the run would share a file, where the names show it. The look
-// runs the walk itself, so it ends where the walk would stop first, but for
-// a collision, which it keeps while it goes on to see every input named.
+// runs the walk itself, so it ends exactly where the walk would stop first.
+// Every input the line names counts as read from here on, so that no report
+// goes into one, the refusal included.
 void RefuseCollisions(int argc, char** argv) {
+  std::map<FileKey, const char*> inputs = InputsNamed(argc, argv);
   SetDefaults();
   standard_error_takes_report = StandardErrorTakesReport;
   NotingFiles look;
   StartRunFiles(look.files);
   WalkState walk;
-  Walk(argc, argv, walk, look);
+  WalkStop stop = Walk(argc, argv, walk, look);
   named = look.files;
-  if (look.collision) Fatal("%s", look.collision.message.c_str());
+  named.inputs.merge(inputs);
+  if (stop.collision) Fatal("%s", stop.message.c_str());
 }
 
 // An empty file of its own that refuses every write, however it is opened

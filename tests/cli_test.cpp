@@ -889,6 +889,8 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       // The input comes after the collision on the line.
       {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
        {.stderr_to = "a.c"}},
+      {"usage_error_before_the_input", {kA}, {"-o", "x.k", "-o", "y.k", "a.c"}, "", "", 1,
+       {{"x.k", ""}}, stderr_read_write},
       {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
        "", "", 1, {}, stderr_read_write},
   };
