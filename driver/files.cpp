@@ -157,7 +157,8 @@ WalkStop AddOutput(RunFiles& files, const std::optional<FileKey>& key, const cha
   }
   if (continues == STDOUT_FILENO) return {};
   if (IsStandardErrorFile(files, *key)) {
-    return Collision(Stop("error file %s is the output file", name));
+    const char* error_file = files.standard_error_name ? files.standard_error_name : name;
+    return Collision(Stop("error file %s is the output file", error_file));
   }
   files.output = key;
   return {};
@@ -175,6 +176,7 @@ WalkStop AddErrorFile(RunFiles& files, const std::optional<FileKey>& key, const 
     if (document) return Collision(Stop("error file %s is the output file", name));
     if (continues != STDERR_FILENO) files.error_files.emplace(*key, name);
   }
+  if (continues == STDERR_FILENO && !files.standard_error_name) files.standard_error_name = name;
   files.reports_on_standard_error = continues == STDERR_FILENO;
   return {};
 }

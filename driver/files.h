@@ -55,7 +55,8 @@ struct RunFiles {
   // shell opened them.
   std::optional<StreamId> standard_output_stream;
   std::optional<StreamId> standard_error_stream;
-  bool reports_on_standard_error = true;  // until the first -e
+  bool reports_on_standard_error = true;      // until the first -e
+  const char* standard_error_name = nullptr;  // the first -e that named it
   // A report has gone there, or may have: it stays a written file for the
   // rest of the run, whatever -e follows.
   bool standard_error_written = false;

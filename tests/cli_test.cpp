@@ -874,6 +874,10 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       {"o_dev_stderr_takes_reports", {kA, kept}, {"-o", "/dev/stderr", "a.c"}, "", "", 1,
        {{"log", "kept\ntarvex: error file /dev/stderr is the output file\n"}},
        {.stderr_to = "log"}},
+      // The refusal names the error file as -e named it.
+      {"o_dev_stderr_after_e_names_it", {kA, kept}, {"-e", "./log", "-o", "/dev/stderr", "a.c"}, "",
+       "", 1, {{"log", "kept\ntarvex: error file ./log is the output file\n"}},
+       {.stderr_to = "log"}},
 
       // No report goes into an input through standard error, however the
       // shell opened it: nothing is written.
