@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds tarvex, then runs the whole benchmark with default paths: usage: all.sh
+# Builds the release build of tarvex, then runs the whole benchmark on it with
+# default paths: usage: all.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-[[ -d build/dev ]] || cmake --preset dev
-cmake --build --preset dev
+cmake --preset release >/dev/null
+cmake --build --preset release
 bench/make-corpus.sh --big
 bench/run.sh --synthetic
 bench/scan-time.sh

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Instructions per input byte under callgrind, raw and document mode: usage: callgrind.sh [TARVEX] [CORPUSDIR] [FILE]
+# (TARVEX defaults to the release build, built when missing)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-tarvex=${1:-$root/build/dev/tarvex}
+. "$(dirname "$0")/lib.sh"
+tarvex=${1:-$(release_tarvex)}
 dir=${2:-$root/build/bench}
 in=${3:-$dir/corpus-10m.c}
 [[ -x $tarvex ]] || { echo "callgrind: no executable tarvex at $tarvex" >&2; exit 1; }
@@ -20,7 +21,8 @@ measure() {
     END { printf "  %-9s %15d Ir  %7.2f Ir/byte\n", mode, ir, ir / size }' "$outfile"
 }
 
-echo "$in ($size bytes):"
+describe_binary "$tarvex"
+describe_corpus "$in"
 measure raw "$tarvex" -r -i "$in" -o /dev/null
 measure document "$tarvex" "$in"
 echo "profiles: $dir/callgrind.{raw,document}.$tag.out (callgrind_annotate FILE)"

@@ -3,7 +3,7 @@
 # from a build that counts them (build/hits): usage: hits.sh [CORPUSDIR] [FILE]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-10m.c}
 build=$root/build/hits
@@ -45,7 +45,8 @@ breakdown() {
       { printf "  %-16s %-8s %9.2f %9.2f %9.2f\n", $2, $3, $1, $4, $5 }'
 }
 
-echo "$in ($size bytes):"
+describe_binary "$build/tarvex"
+describe_corpus "$in"
 measure raw -r -i "$in" -o /dev/null
 measure document "$in"
 echo "raw mode, the stops left by state and byte (written by the walk itself, or through the rows):"

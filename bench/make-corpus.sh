@@ -1,73 +1,67 @@
 #!/usr/bin/env bash
-# Builds the benchmark inputs: usage: make-corpus.sh [--big] [TARVEX] [OUTDIR]
+# Builds the benchmark inputs and checks them against the checksums recorded
+# in bench/corpus.sha256: usage: make-corpus.sh [--big] [--record] [OUTDIR]
+# (--record writes the checksums of what it made there instead, after a
+# deliberate change of a generator).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-big=0 pos=()
+. "$(dirname "$0")/lib.sh"
+big=0 record=0 pos=()
 for a in "$@"; do
-  case $a in --big) big=1 ;; *) pos+=("$a") ;; esac
+  case $a in --big) big=1 ;; --record) record=1 ;; *) pos+=("$a") ;; esac
 done
-tarvex=${pos[0]:-$root/build/dev/tarvex}
-out=${pos[1]:-$root/build/bench}
-[[ -x $tarvex ]] || { echo "make-corpus: no executable tarvex at $tarvex" >&2; exit 1; }
+out=${pos[0]:-$root/build/bench}
+command -v python3 >/dev/null || { echo "make-corpus: python3 is missing (apt-get install python3)" >&2; exit 1; }
 mkdir -p "$out"
-export TARVEX=$tarvex
-
-accepts() { "$tarvex" -r -i "$1" -o /dev/null 2>/dev/null; }
 size() { stat -c %s "$1"; }
 
-# Keep only headers tarvex accepts on their own. Exit status 1 is a rejection;
-# anything else is a crash, which is worth seeing.
-echo "checking headers under /usr/include ..."
-find /usr/include -name '*.h' -type f -print0 |
-  xargs -0 -P2 -n64 bash -c '
-    for f; do
-      "$TARVEX" -r -i "$f" -o /dev/null 2>/dev/null && rc=0 || rc=$?
-      if (( rc == 0 )); then printf "%s\n" "$f"
-      elif (( rc != 1 )); then echo "warning: tarvex exited $rc on $f" >&2; fi
-    done' _ |
-  LC_ALL=C sort >"$out/corpus-100m.files"
-total=$(find /usr/include -name '*.h' -type f | wc -l)
-kept=$(wc -l <"$out/corpus-100m.files")
-echo "kept $kept of $total headers"
-
+echo "generating corpus-100m.c (bench/gen-corpus.py) ..."
 src=$out/corpus-100m.c
-xargs -d '\n' cat <"$out/corpus-100m.files" >"$src"
-# Cumulative end offsets of each file, for cutting the smaller corpora at a file boundary.
-xargs -d '\n' stat -c %s <"$out/corpus-100m.files" | awk '{ s += $1; print s }' >"$out/corpus-100m.offsets"
-accepts "$src" || { echo "make-corpus: tarvex rejects the concatenated corpus $src" >&2; exit 1; }
-
-# Cut to N bytes; if tarvex rejects the cut, back off to the last newline, then to a file boundary.
+python3 "$root/bench/gen-corpus.py" 100000000 "$out/corpus-100m.offsets" >"$src"
+# The smaller corpora end where the last header that fits ends.
 cut_corpus() {
-  local dst=$out/$1 n=$2 how=exact
-  head -c "$n" "$src" >"$dst"
-  if ! accepts "$dst"; then
-    how="last newline"
-    head -c "$n" "$src" | head -n -1 >"$dst"
-  fi
-  if ! accepts "$dst"; then
-    how="file boundary"
-    head -c "$(awk -v n="$n" '$1 <= n { b = $1 } END { print b + 0 }' "$out/corpus-100m.offsets")" "$src" >"$dst"
-  fi
-  accepts "$dst" || { echo "make-corpus: tarvex rejects $dst" >&2; exit 1; }
-  echo "$1: cut at $how"
+  head -c "$(awk -v n="$2" '$1 <= n { b = $1 } END { print b + 0 }' "$out/corpus-100m.offsets")" "$src" >"$out/$1"
 }
 cut_corpus corpus-10m.c 10000000
 cut_corpus corpus-1m.c 1000000
-
+echo "generating synthetic.c (bench/gen-synthetic.py) ..."
 python3 "$root/bench/gen-synthetic.py" >"$out/synthetic.c"
-! grep -q @ "$out/synthetic.c" || { echo "make-corpus: synthetic.c contains @" >&2; exit 1; }
-accepts "$out/synthetic.c" || { echo "make-corpus: tarvex rejects synthetic.c" >&2; exit 1; }
-
 files=(corpus-100m.c corpus-10m.c corpus-1m.c synthetic.c)
+
+sums=$root/bench/corpus.sha256
+if (( record )); then
+  (cd "$out" && sha256sum "${files[@]}") >"$sums"
+  echo "recorded the checksums in $sums"
+fi
+# The same bytes on every machine, or a plain word of why not.
+differ=0
+for f in "${files[@]}"; do
+  want=$(awk -v n="$f" '$2 == n { print $1 }' "$sums")
+  got=$(sha256sum <"$out/$f" | cut -d ' ' -f 1)
+  if [[ $got != "$want" ]]; then
+    echo "make-corpus: $f differs from the recorded corpus: sha256 $got, recorded ${want:-nothing} (bench/corpus.sha256)" >&2
+    differ=1
+  fi
+done
+if (( differ )); then
+  cat >&2 <<MSG
+make-corpus: the inputs come from bench/gen-corpus.py and bench/gen-synthetic.py
+alone, from a fixed seed, with this machine's $(python3 --version 2>&1). The bytes
+differ when a generator has been changed, or when python3's random numbers
+differ from those of the python3 that recorded them; figures measured on other
+bytes cannot be compared with the documented ones. After a deliberate change
+of a generator, record the new checksums: bench/make-corpus.sh --record
+MSG
+  exit 1
+fi
+
 if (( big )); then
   reps=$(( (1000000000 + $(size "$src") - 1) / $(size "$src") ))
   for (( i = 0; i < reps; i++ )); do cat "$src"; done >"$out/corpus-1g.c"
-  accepts "$out/corpus-1g.c" || { echo "make-corpus: tarvex rejects corpus-1g.c" >&2; exit 1; }
   files+=(corpus-1g.c)
 fi
 
-echo "corpus in $out:"
+echo "corpus in $out, the recorded bytes:"
 for f in "${files[@]}"; do
   printf '  %-14s %12d bytes  %6.1f MB  sha256 %.16s\n' "$f" "$(size "$out/$f")" \
     "$(awk -v b="$(size "$out/$f")" 'BEGIN { print b / 1e6 }')" "$(sha256sum <"$out/$f")"

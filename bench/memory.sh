@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Peak resident memory in raw mode, 1 MB against 1 GB input: usage: memory.sh [TARVEX] [CORPUSDIR]
+# (TARVEX defaults to the release build, built when missing)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-tarvex=${1:-$root/build/dev/tarvex}
+. "$(dirname "$0")/lib.sh"
+tarvex=${1:-$(release_tarvex)}
 dir=${2:-$root/build/bench}
 [[ -x $tarvex ]] || { echo "memory: no executable tarvex at $tarvex" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "memory: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
@@ -19,6 +20,8 @@ peak() {
 
 small=$(peak "$dir/corpus-1m.c")
 large=$(peak "$dir/corpus-1g.c")
-echo "peak RSS, raw mode:"
+describe_binary "$tarvex"
+describe_corpus "$dir/corpus-1m.c"
+echo "peak RSS, raw mode (corpus-1g.c is corpus-100m.c repeated):"
 printf '  %-14s %9d KiB\n' corpus-1m.c "$small" corpus-1g.c "$large"
 printf '  %-14s %9d KiB\n' difference "$((large - small))"

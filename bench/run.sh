@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Throughput of tarvex against cat: usage: run.sh [--synthetic] [TARVEX] [CORPUSDIR]  (RUNS=n sets the run count)
+# Throughput of tarvex against cat, in one sitting: usage: run.sh [--synthetic] [TARVEX] [CORPUSDIR]
+# (RUNS=n sets the run count). TARVEX defaults to the release build, built when missing.
+# Ends with the summary as a markdown table, naming the machine, the binary and the corpus.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 synthetic=0 pos=()
 for a in "$@"; do
   case $a in --synthetic) synthetic=1 ;; *) pos+=("$a") ;; esac
 done
-tarvex=${pos[0]:-$root/build/dev/tarvex}
+tarvex=${pos[0]:-$(release_tarvex)}
 dir=${pos[1]:-$root/build/bench}
 [[ -x $tarvex ]] || { echo "run: no executable tarvex at $tarvex" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "run: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
@@ -26,18 +28,30 @@ bench() {
     -n 'document > file' "$t $f > $o"
   rm -f "$dir/run-output.tmp"
   # Each tarvex case is compared with the cat that writes to the same kind of target.
-  python3 - "$dir/run-$tag.json" "$(stat -c %s "$in")" "$in" <<'EOF'
+  {
+    echo "On $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores," \
+      "$(. /etc/os-release && echo "$PRETTY_NAME"), $(date -u +%F):"
+    describe_binary "$tarvex"
+    describe_corpus "$in"
+    echo
+    python3 - "$dir/run-$tag.json" "$(stat -c %s "$in")" "${RUNS:-10}" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 size = int(sys.argv[2])
-print(f"\n{sys.argv[3]} ({size / 1e6:.1f} MB), mean of runs:")
-print(f"  {'case':<22}{'seconds':>9}{'MB/s':>10}{'time vs cat':>13}")
+cases = ["`tarvex -r -i F -o /dev/null`", "`tarvex -r -i F -o file`",
+         "`tarvex F > /dev/null` (document mode)", "`tarvex F > file` (document mode)"]
+targets = ["`cat F > /dev/null`", "`cat F > file`"]
+print(f"| case (`run.sh`, {sys.argv[3]} runs, means) | ms | MB/s | time against the same `cat` |")
+print("| --- | --- | --- | --- |")
 for i, r in enumerate(results):
     cat = results[i % 2]["mean"]
-    print(f"  {r['command']:<22}{r['mean']:>9.3f}{size / 1e6 / r['mean']:>10.1f}{r['mean'] / cat:>12.1f}x")
-EOF
+    name = targets[i] if i < 2 else cases[i - 2]
+    ratio = "" if i < 2 else f"{r['mean'] / cat:.1f} x {targets[i % 2]}"
+    print(f"| {name} | {r['mean'] * 1e3:.0f} | {size / 1e6 / r['mean']:,.0f} | {ratio} |")
+PY
+  } | tee "$dir/run-$tag.summary.md"
 }
 
 bench "$dir/corpus-100m.c" corpus-100m
 if (( synthetic )); then bench "$dir/synthetic.c" synthetic; fi
-echo "markdown tables: $dir/run-*.md"
+echo "summaries: $dir/run-*.summary.md, hyperfine's tables: $dir/run-*.md"

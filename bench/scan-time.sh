@@ -3,11 +3,13 @@
 # build: usage: scan-time.sh [CORPUSDIR] [FILE]  (RUNS=n sets the run count)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "scan-time: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
 cd "$root"
 cmake --preset release >/dev/null
 cmake --build build/release --target scan_time -j2 >/dev/null
+describe_binary build/release/scan_time
+describe_corpus "$in"
 build/release/scan_time "$in" "${RUNS:-10}"

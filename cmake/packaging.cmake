@@ -40,6 +40,17 @@ License: Expat
 ${tarvex_license}
 ")
 
+# Before anything is put in place: which of the install's folders are new,
+# for the list that uninstall reads (cmake/install-list.cmake).
+set(TARVEX_INSTALLED_FILES ${PROJECT_BINARY_DIR}/installed_files.txt)
+install(CODE "
+set(tarvex_list_dirs \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1;\
+${CMAKE_INSTALL_DATADIR}/bash-completion/completions;${CMAKE_INSTALL_DOCDIR}\")
+set(tarvex_list_file \"${TARVEX_INSTALLED_FILES}\")
+if(NOT DEFINED ENV{TARVEX_PACKAGE_BUILD} AND NOT CMAKE_INSTALL_COMPONENT)
+  set(tarvex_list_step before)
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install-list.cmake\")
+endif()")
 install(TARGETS tarvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (`cmake --install --strip`, and the packages) also drops
 # the sections that only name the compilers.
@@ -59,19 +70,15 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
 # The list of what an install put in place, for uninstall. install_manifest.txt
 # will not do: every package build rewrites it with the paths it staged, which
 # are the paths the package manager owns once the package is installed. So
-# each install keeps its own list, the paths as written (under DESTDIR, if
-# set), which a package build (cmake/cpack-project.cmake.in) and an install
-# of one component (which writes install_manifest_NAME.txt) leave alone.
-# This rule comes after every other, so the list is whole.
-set(TARVEX_INSTALLED_FILES ${PROJECT_BINARY_DIR}/installed_files.txt)
-install(CODE "set(tarvex_installed_files \"${TARVEX_INSTALLED_FILES}\")")
-install(CODE [[
+# each install keeps its own list (under DESTDIR, if set), which a package
+# build (cmake/cpack-project.cmake.in) and an install of one component (which
+# writes install_manifest_NAME.txt) leave alone. This rule comes after every
+# other, so the list is whole.
+install(CODE "
 if(NOT DEFINED ENV{TARVEX_PACKAGE_BUILD} AND NOT CMAKE_INSTALL_COMPONENT)
-  list(TRANSFORM CMAKE_INSTALL_MANIFEST_FILES PREPEND "$ENV{DESTDIR}" OUTPUT_VARIABLE tarvex_paths)
-  list(JOIN tarvex_paths "\n" tarvex_text)
-  file(WRITE "${tarvex_installed_files}" "${tarvex_text}\n")
-endif()
-]])
+  set(tarvex_list_step after)
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install-list.cmake\")
+endif()")
 # `cmake --build BUILD --target uninstall` undoes the last install from BUILD.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DTARVEX_MANIFEST=${TARVEX_INSTALLED_FILES}

@@ -38,4 +38,3 @@ sed -n '/^License: Expat$/,$p' "$doc" | sed '1d; s/^ \.$//; s/^ //' > "$build/in
 sed '1,/^Copyright (c) /d' "$source/LICENSE" | sed '1{/^$/d}' | cmp - "$build/install-test.license"
 "$cmake" -DTARVEX_MANIFEST="$manifest" -P "$source/cmake/uninstall.cmake" >/dev/null
 [ -z "$(find "$stage" -type f)" ]
-[ ! -e "$stage/share/doc/tarvex" ]

@@ -8,25 +8,39 @@
 # sources alone. Run as root, the second build is made by another owner, a
 # user id that no account has, on a copy that it owns (the file "owners"
 # says who made each): the packages must not record who made them.
+# Everything stays in OUTDIR, so that removing the build folder removes it.
 # usage: release_builds.sh SOURCEDIR OUTDIR
 set -eu
 source=$1 out=$2
+# A build folder of an earlier version of this test may link to a copy in /tmp.
 if [ -L "$out/second-build" ]; then rm -rf "$(dirname "$(readlink "$out/second-build")")"; fi
 rm -rf "$out"
 mkdir -p "$out"
 unset SOURCE_DATE_EPOCH
 other=
+as="setpriv --reuid=4242 --regid=4242 --clear-groups"
+reaches() { $as sh -c 'cd "$1"' sh "$1" 2>/dev/null; }
+# Where the other owner cannot reach OUTDIR (under /root, say), its build
+# runs in a mount namespace of its own, on a private /tmp that shows it its
+# copy in OUTDIR; both go with the build.
+private_tmp() {
+  unshare -m sh -c 'mount -t tmpfs tarvex /tmp && mkdir /tmp/build && mount --bind "$1" /tmp/build &&
+    cd /tmp/build && shift && exec "$@"' sh "$@"
+}
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  other=4242
-  # Where the other owner cannot reach OUTDIR (under /root, say), its copy
-  # goes to a folder of /tmp, reached through a link.
-  if ! setpriv --reuid=$other --regid=$other --clear-groups test -x "$out"; then
-    away=$(mktemp -d /tmp/tarvex-release.XXXXXX)
-    chmod 755 "$away"
-    mkdir "$away/second-build"
-    ln -s "$away/second-build" "$out/second-build"
-  fi
+  if reaches "$out" || private_tmp "$out" true 2>/dev/null; then other=4242; fi
 fi
+# release_build DIR [OTHER]: the release build of the copy in DIR, by the
+# other owner if OTHER is given.
+release_build() {
+  if [ -z "${2-}" ]; then
+    (cd "$1" && cmake --workflow --preset release)
+  elif reaches "$1"; then
+    (cd "$1" && $as env HOME="$1" cmake --workflow --preset release)
+  else
+    private_tmp "$1" $as env HOME=/tmp/build cmake --workflow --preset release
+  fi
+}
 for build in one/src:022 second-build/tarvex:077; do
   dir=$out/${build%:*}
   umask "${build#*:}"
@@ -40,13 +54,13 @@ for build in one/src:022 second-build/tarvex:077; do
   else
     tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$dir" -m -xf -
   fi
-  as=
+  by=
   if [ -n "$other" ] && [ "$build" != "${build#second}" ]; then
-    chown -RH "$other:$other" "$out/${build%%/*}"
-    as="setpriv --reuid=$other --regid=$other --clear-groups env HOME=$dir"
+    chown -R "$other:$other" "$out/${build%%/*}"
+    by=$other
   fi
   echo "${build%:*} $(stat -c %u:%g "$dir")" >> "$out/owners"
-  (cd "$dir" && $as cmake --workflow --preset release) > "$dir.log" 2>&1 \
+  release_build "$dir" $by > "$dir.log" 2>&1 \
     || { cat "$dir.log"; exit 1; }
   sleep 1
 done
