@@ -7,7 +7,7 @@
 # (RUNS=n sets scan_time's runs per turn, default 10)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "bounds: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
@@ -22,6 +22,8 @@ for kind in no-written no-comment-newlines; do
   files+=("$out")
 done
 
+describe_binary build/release/scan_time
+describe_corpus "$in"
 declare -A best
 for (( round = 0; round < ${ROUNDS:-3}; round++ )); do
   for f in "${files[@]}"; do
