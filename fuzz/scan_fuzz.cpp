@@ -1,9 +1,9 @@
-// The scanner over arbitrary bytes, under every walk the processor has.
+// The scanner over arbitrary bytes, under every engine the processor has.
 // Besides the sanitizers' own checks it asserts what must hold for every
 // input: the result and the position agree with a small model of the state
 // machine, the whole scan with the rows applied a byte at a time apart from
-// the walks, every object the scanner opens is closed, and neither the block
-// size of the input nor the walk changes anything.
+// the engines, every object the scanner opens is closed, and neither the block
+// size of the input nor the engine changes anything.
 //
 // Input layout: four bytes of settings, then the text.
 //   [0] tab_in (1..64; a larger one in operator mode)
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Expected e = Model(text, line0, pos0, tab_in);
     CHECK(e.result != -1);
 
-    UseFastestWalk();
+    UseFastestEngine();
     Scanned whole = ScanOnce(raw, kInputBlock, line0, pos0);
     CHECK(Same(whole, ScanReference(raw, line0, pos0)));
     CHECK(whole.result == e.result);
@@ -123,13 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (!e.inclusion) CHECK(ObjectsClosed(whole.out));
 
-    for (const NamedWalk& w : kWalks) {
-      if (!UseWalk(w.walk)) continue;
+    for (const NamedEngine& w : kEngines) {
+      if (!UseEngine(w.engine)) continue;
       for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
         CHECK(Same(ScanOnce(raw, block, line0, pos0), whole));
       }
     }
   }
-  UseFastestWalk();
+  UseFastestEngine();
   return 0;
 }

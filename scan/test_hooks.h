@@ -1,5 +1,5 @@
 // Hooks into the scanner for the tests and the fuzz targets, not for the
-// program: the choice of a walk, a tab on its own, and what the walks have
+// program: the choice of an engine, a tab on its own, and what the engines have
 // learnt of the rows.
 #ifndef TARVEX_SCAN_TEST_HOOKS_H
 #define TARVEX_SCAN_TEST_HOOKS_H
@@ -9,43 +9,37 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/scan.h"
 #include "stream/text_stream.h"
 
-// The walks that copy the bytes no state acts on: 64 bytes at a time, in
-// vectors of 32 with AVX2 or of 16 with SSE2 or NEON (arm64), or a byte at a
-// time.
-// All write the same markup; Scan takes the fastest the processor has unless
-// told otherwise.
-enum class ScanWalk { AVX2, SSE2, NEON, BYTES };
+// Whether this build has `engine`, for some processor of its family.
+bool IsBuiltEngine(ScanEngine engine);
 
-// Whether this build has `walk`, for some processor of its family.
-bool IsBuiltWalk(ScanWalk walk);
+// Whether this build and processor can take `engine`.
+bool CanUseEngine(ScanEngine engine);
 
-// Whether this build and processor can take `walk`.
-bool CanUseWalk(ScanWalk walk);
-
-// Makes Scan take `walk` from now on. Returns false, changing nothing, when
+// Makes Scan take `engine` from now on. Returns false, changing nothing, when
 // it cannot.
-bool UseWalk(ScanWalk walk);
+bool UseEngine(ScanEngine engine);
 
 // Writes one tab for the current line_pos, which already counts the tab's
 // own column, and moves line_pos on to the tab stop, as the rows do.
 void EmitTab(Output& out);
 
-// Every byte at which a walk hands the text to the rows (one that some state
+// Every byte at which an engine hands the text to the rows (one that some state
 // copying runs acts on), in increasing order, found from the rows
 // themselves: for tests that must reach every row.
 std::string_view ActedOnBytes();
 
-// The first byte on which a vector mask of `walk` disagrees with the bytes
+// The first byte on which a vector mask of `engine` disagrees with the bytes
 // it is meant to stop at (those its state's rows act on, and the newline
 // where the rows do more than copy it; a byte the rows copy before deciding
 // on the byte after it, such as "*" in a comment, only by the byte after
-// it), or -1 when all agree, or for the byte walk, which has no masks.
-int FirstMaskMismatch(ScanWalk walk);
+// it), or -1 when all agree, or for the byte engine, which has no masks.
+int FirstMaskMismatch(ScanEngine engine);
 
 // What the rows see of the streams, for a reference that applies them a
-// byte at a time over the whole input, apart from every walk: the test
+// byte at a time over the whole input, apart from every engine: the test
 // implements it. Peek gives kEnd at the end of the input.
 class RowIo {
  public:
@@ -68,33 +62,39 @@ bool ActOnRow(int& state, int c, RowIo& io);
 // Scan's result then: the scanner's end-of-input rows themselves.
 int FinishRows(int state, Output& out);
 
-// What the walks derive from the rows at compile time, as the text kept in
+// What the engines derive from the rows at compile time, as the text kept in
 // scan/tables.txt.
 std::string DerivedTables();
 
-// The room a vector walk makes in the output before each step.
-std::ptrdiff_t WalkRoomPerStep();
+// The room a vector engine makes in the output before each step.
+std::ptrdiff_t RoomPerStep();
 
 #if defined(TARVEX_CHECKED_STORES)
-// Checked builds end the process when a store of a walk could pass the end
-// of the output buffer. This sets the room the vector walk makes before each
+// Checked builds end the process when a store of an engine could pass the end
+// of the output buffer. This sets the room the vector engine makes before each
 // step (0: the computed room), so that a test can see the check fire.
-void SetWalkRoomForTest(std::ptrdiff_t room);
+void SetRoomPerStepForTest(std::ptrdiff_t room);
+
+// Checks a store of `size` bytes made `room` bytes before the end of an
+// output buffer, as each store made without a look at the room is checked,
+// and returns how far past the store's start the furthest store checked
+// since reaches. A store past the end ends the process.
+std::ptrdiff_t CheckedStoreReach(std::ptrdiff_t room, std::ptrdiff_t size);
 
 // What a row stored without looking at the room, against what the build
-// counted for it when it worked out the room a walk makes.
+// counted for it when it worked out the room an engine makes.
 struct RowStore {
   int state;  // 1 to 12, in the order of the scanner's states
   int byte;
   int after;         // the byte after it, or kEnd
-  bool copies_runs;  // the state is one whose runs the walks copy
-  bool by_walk;      // written by a vector walk itself, with one store
+  bool copies_runs;  // the state is one whose runs the engines copy
+  bool by_engine;    // written by a vector engine itself, with one store
   std::ptrdiff_t counted;
   std::ptrdiff_t stored;  // how far past the output's next byte
 };
 
 // Runs every row of every state, under each look-ahead its rows tell apart,
-// as a walk hands it to the rows; and each row a vector walk writes itself,
+// as an engine hands it to the rows; and each row a vector engine writes itself,
 // as it writes it; with the tab settings in force. Reports go to err_fp.
 std::vector<RowStore> MeasureRowStores();
 #endif

@@ -1,10 +1,11 @@
-// The walks on generated inputs against a reference that shares nothing
+// The engines on generated inputs against a reference that shares nothing
 // with them but the rows: the rows applied a byte at a time over the whole
 // input in a plain loop; and the reference's result and position against
 // the model.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,8 @@
 
 namespace {
 
-Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
-  UseWalk(walk);
+Scanned ScanUnder(ScanEngine engine, const std::string& text, std::size_t block_size) {
+  UseEngine(engine);
   file_name = "g.c";
   line_num = 1;
   line_pos = 0;
@@ -25,7 +26,8 @@ Scanned Run(ScanWalk walk, const std::string& text, std::size_t block_size) {
 }
 
 // Text rich in the bytes the states act on, with runs of ordinary text
-// between them, ending so that no markup inclusion is left open at the end
+// between them. It ends in any state, so that the engines and the reference
+// meet the end of the input in each, but with no markup inclusion left open
 // (that ends the process), even where a byte 26 cuts it.
 std::string Generate(std::mt19937& rng, std::size_t length) {
   // clang-format off
@@ -33,7 +35,7 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       "/*", "*/", "//", "/*@", "//@", "**/", "\r\n", "int main(void) ", "abcdefghijklmnopq",
   };
   // clang-format on
-  const std::string_view acted = ActedOnBytes();  // every byte a walk hands to the rows
+  const std::string_view acted = ActedOnBytes();  // every byte an engine hands to the rows
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
   while (text.size() < length) {
@@ -52,11 +54,14 @@ std::string Generate(std::mt19937& rng, std::size_t length) {
       if (c == '@' && rng() % 2 == 0) c = 'a';
     }
   }
-  return WithInclusionClosed(text + "\n*/\n");
+  // Often back in C text from any state, then into one on purpose.
+  static const char* const into[] = {"", "/", "/*x", "//x", "/*x*", "\"", "\"\\", "'", "'\\"};
+  if (rng() % 2 == 0) text += std::string("\n*/\n") + into[rng() % std::size(into)];
+  return WithInclusionClosed(text);
 }
 
 void SetTabs(std::mt19937& rng) {
-  // Powers of two up to one tab store and past it, which the walks work out
+  // Powers of two up to one tab store and past it, which the engines work out
   // apart from the others.
   static const int32_t intervals[] = {1, 2, 3, 8, 13, 16, 32, 64};
   static const float widths[] = {3.0f, 0.25f, 2.5f, 49.9f, 0.05f};
@@ -66,7 +71,7 @@ void SetTabs(std::mt19937& rng) {
   tab_unit = "cipmfsv"[rng() % 7];
 }
 
-// Every walk the processor has writes what the reference writes, and the
+// Every engine the processor has writes what the reference writes, and the
 // reference ends where the model says.
 void ExpectSame(const std::string& text, std::size_t block_size) {
   file_name = "g.c";
@@ -78,10 +83,10 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
     EXPECT_EQ(want.line_num, e.line);
     EXPECT_EQ(want.line_pos, e.pos);
   }
-  for (const NamedWalk& w : kWalks) {
-    if (!CanUseWalk(w.walk)) continue;
+  for (const NamedEngine& w : kEngines) {
+    if (!CanUseEngine(w.engine)) continue;
     SCOPED_TRACE(w.name);
-    Scanned got = Run(w.walk, text, block_size);
+    Scanned got = ScanUnder(w.engine, text, block_size);
     ASSERT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
     EXPECT_EQ(got.result, want.result);
@@ -93,20 +98,25 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
 class ScanEquivalenceTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDefaults(); }
-  void TearDown() override { UseFastestWalk(); }
+  void TearDown() override { UseFastestEngine(); }
 };
 
 TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
   std::mt19937 rng(20261213);
   static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
+  std::set<int> end_states;  // of the texts read to their end, by the model's numbers
   for (int i = 0; i < 3000; ++i) {
     std::string text = Generate(rng, rng() % 400);
+    const Expected e = Model(Clean(text), 1, 0, 8);
+    if (e.result == 1) end_states.insert(e.end_state);
     std::size_t block = blocks[rng() % std::size(blocks)];
     SetTabs(rng);
     SCOPED_TRACE(testing::Message() << "case " << i << " block " << block);
     ExpectSame(text, block);
     if (HasFatalFailure()) return;
   }
+  // Every state but the inclusions, which the texts close, ends some text.
+  EXPECT_EQ(end_states, (std::set<int>{1, 2, 3, 4, 8, 9, 10, 11, 12}));
 }
 
 // Inputs larger than a read block, with runs crossing each block edge.

@@ -1,5 +1,5 @@
 // Runs the scanner over text held in memory, collecting its markup and
-// reports; and the reference that the walks are checked against.
+// reports; and the reference that the engines are checked against.
 #ifndef TARVEX_TESTS_SCAN_HARNESS_H
 #define TARVEX_TESTS_SCAN_HARNESS_H
 
@@ -25,7 +25,7 @@ struct Scanned {
 };
 
 // Scans `text` from the position the run state holds, fed in blocks of
-// `block_size` bytes, with the walk in use.
+// `block_size` bytes, with the engine in use.
 inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
   static Input in;  // too large for the stack of a death test's child
   static Output out;
@@ -52,7 +52,7 @@ class Reference : public RowIo {
       : text_(Clean(raw)), line_(line), pos_(pos) {}
 
   // Scans the whole text.
-  Scanned Run() {
+  Scanned ScanAll() {
     int state = 1;
     while (i_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[i_++]);
@@ -115,17 +115,17 @@ class Reference : public RowIo {
 
 // What the scanner should make of `text`, from the position given, with
 // reports for the file named in the run state: the rows applied a byte at a
-// time over the whole text in a plain loop, sharing nothing with the walks but
+// time over the whole text in a plain loop, sharing nothing with the engines but
 // the rows.
 inline Scanned ScanReference(std::string_view text, int64_t line, int64_t pos) {
   static Output err;
   Reference reference(text, line, pos);
   AttachMemoryOutput(err, reference.reports());
   err_fp = &err;
-  return reference.Run();
+  return reference.ScanAll();
 }
 
-// Text that makes the vector walk write as much as it can per vector: tabs in
+// Text that makes the vector engine write as much as it can per vector: tabs in
 // comments, each closing and reopening the object around its spaces.
 inline std::string DenseTabs(std::size_t size, std::mt19937& rng) {
   std::string text;
@@ -135,41 +135,42 @@ inline std::string DenseTabs(std::size_t size, std::mt19937& rng) {
   return text;
 }
 
-// Every walk, fastest first, with the name tests give it.
-struct NamedWalk {
-  ScanWalk walk;
+// Every engine, fastest first, with the name tests give it.
+struct NamedEngine {
+  ScanEngine engine;
   const char* name;
 };
-inline constexpr NamedWalk kWalks[] = {{ScanWalk::AVX2, "Avx2"},
-                                       {ScanWalk::SSE2, "Sse2"},
-                                       {ScanWalk::NEON, "Neon"},
-                                       {ScanWalk::BYTES, "Bytes"}};
+inline constexpr NamedEngine kEngines[] = {{ScanEngine::AVX2, "Avx2"},
+                                           {ScanEngine::SSE2, "Sse2"},
+                                           {ScanEngine::NEON, "Neon"},
+                                           {ScanEngine::BYTES, "Bytes"}};
 
-inline const char* NameOf(ScanWalk walk) {
-  for (const NamedWalk& w : kWalks) {
-    if (w.walk == walk) return w.name;
+inline const char* NameOf(ScanEngine engine) {
+  for (const NamedEngine& w : kEngines) {
+    if (w.engine == engine) return w.name;
   }
   return "?";
 }
 
-// The walks this build has, fastest first, with the byte walk last or left
-// out. Tests are made for these alone, so that a walk of another processor
+// The engines this build has, fastest first, with the byte engine last or left
+// out. Tests are made for these alone, so that an engine of another processor
 // family is not reported as skipped on every machine.
-inline std::vector<ScanWalk> BuiltWalks(bool with_bytes = true) {
-  std::vector<ScanWalk> walks;
-  for (const NamedWalk& w : kWalks) {
-    if (IsBuiltWalk(w.walk) && (with_bytes || w.walk != ScanWalk::BYTES)) walks.push_back(w.walk);
+inline std::vector<ScanEngine> BuiltEngines(bool with_bytes = true) {
+  std::vector<ScanEngine> engines;
+  for (const NamedEngine& w : kEngines) {
+    if (IsBuiltEngine(w.engine) && (with_bytes || w.engine != ScanEngine::BYTES))
+      engines.push_back(w.engine);
   }
-  return walks;
+  return engines;
 }
 
-// Names a walk in the names and messages of parameterised tests.
-inline void PrintTo(ScanWalk walk, std::ostream* os) { *os << NameOf(walk); }
+// Names an engine in the names and messages of parameterised tests.
+inline void PrintTo(ScanEngine engine, std::ostream* os) { *os << NameOf(engine); }
 
-// Makes Scan take the fastest walk the processor has, as it does in tarvex.
-inline void UseFastestWalk() {
-  for (const NamedWalk& w : kWalks) {
-    if (UseWalk(w.walk)) return;
+// Makes Scan take the fastest engine the processor has, as it does in tarvex.
+inline void UseFastestEngine() {
+  for (const NamedEngine& w : kEngines) {
+    if (UseEngine(w.engine)) return;
   }
 }
 

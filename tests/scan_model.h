@@ -29,12 +29,12 @@ struct Expected {
 };
 
 // The state machine reduced to what decides the result, the position and the
-// end state of a clean text; states are numbered as in the scanner (1
-// ordinary text, 2 slash, 3 comment, 4 line comment, 5 inclusion, 6 line
-// inclusion, 7 star in an inclusion, 8 star in a comment, 9 string, 10
-// string escape, 11 character literal, 12 character escape). Every character
-// counts once; a tab in C text or a comment moves on to the next multiple of
-// `interval`.
+// end state of a clean text. Every character counts once; a tab in C text or
+// a comment moves on to the next multiple of `interval`. The states are
+// numbered as in the scanner: ORDER STATES 1 ordinary text, 2 slash, 3
+// comment, 4 line comment, 5 inclusion, 6 line inclusion, 7 star in an
+// inclusion, 8 star in a comment, 9 string, 10 string escape, 11 character
+// literal, 12 character escape.
 inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t interval) {
   Expected e;
   auto count = [&](unsigned char c) {
@@ -115,7 +115,7 @@ inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t i
 inline std::string WithInclusionClosed(std::string raw) {
   Expected e = Model(Clean(raw), 1, 0, 8);
   if (e.result != -1) return raw;
-  static const char* const closers[] = {"*/", "\n", "/"};  // for states 5, 6 and 7
+  static const char* const closers[] = {"*/", "\n", "/"};  // ORDER STATES 5, 6 and 7
   std::size_t cut = raw.find('\x1a');
   if (cut == std::string::npos) cut = raw.size();
   raw.insert(cut, closers[e.end_state - 5]);

@@ -1,10 +1,10 @@
-// The room the walks make in the output. They store whole steps of vectors,
+// The room the engines make in the output. They store whole steps of vectors,
 // the rows' texts and short tabs without looking at the end of the output
-// buffer, trusting the room made before each step (or, in the byte walk,
+// buffer, trusting the room made before each step (or, in the byte engine,
 // before each byte handed to the rows), which is found from the rows at
-// compile time. Scan's own byte-at-a-time path, which goes on where a walk
+// compile time. Scan's own byte-at-a-time path, which goes on where an engine
 // leaves a state that decides each byte, stores a short tab after checking
-// the room itself, in whatever room the walk left. Here the text that makes
+// the room itself, in whatever room the engine left. Here the text that makes
 // the rows write the most per byte, in each construct, is scanned from every
 // offset of the output buffer from which it can reach the buffer's end. The
 // tests link the checked core, in which a store that could pass the end
@@ -51,7 +51,7 @@ extern "C" void SayWhereOnAbort(int) {
   if (write(STDERR_FILENO, p, static_cast<std::size_t>(room + sizeof room - p)) < 0) return;
 }
 
-// A construct whose contents the walks copy in runs, and what opens it.
+// A construct whose contents the engines copy in runs, and what opens it.
 struct Context {
   const char* name;
   const char* open;
@@ -108,11 +108,11 @@ std::string Written(const std::string& text, int64_t column) {
 // the scanner in, staying there; and for each other state, the pair of bytes
 // that writes the most passing through it and back, as when the rows take
 // the byte after a step's last hit too. Tried among the bytes at which a
-// walk hands the text to the rows, and one it copies; the states are the
+// engine hands the text to the rows, and one it copies; the states are the
 // model's. And for each pair whose first byte leaves a state that a byte
 // keeps (a "*" after "*" in a comment), a chain: the pair with that byte
 // repeated `chain` times between (the one that writes the least, if
-// several), converted by Scan itself once a walk has left the chain to it.
+// several), converted by Scan itself once an engine has left the chain to it.
 struct Worst {
   std::string single;
   std::vector<std::string> pairs;
@@ -197,39 +197,40 @@ void ScanWithRoom(const std::string& text, std::ptrdiff_t room, int64_t column,
   Scan(in, out);
 }
 
-// The bytes a walk takes at a time: a step of vectors, or one byte; the
+// The bytes an engine takes at a time: a step of vectors, or one byte; the
 // bursts fill a step either way.
 constexpr int kStepWidth = 64;
 
-class ScanRoomTest : public ::testing::TestWithParam<std::tuple<ScanWalk, Context>> {
+class ScanRoomTest : public ::testing::TestWithParam<std::tuple<ScanEngine, Context>> {
  protected:
   void SetUp() override {
     SetDefaults();
     file_name = "t.c";
-    if (!UseWalk(std::get<0>(GetParam()))) GTEST_SKIP() << "the processor cannot take this walk";
+    if (!UseEngine(std::get<0>(GetParam())))
+      GTEST_SKIP() << "the processor cannot take this engine";
     std::signal(SIGABRT, SayWhereOnAbort);
   }
   void TearDown() override {
     std::signal(SIGABRT, SIG_DFL);
-    UseFastestWalk();
+    UseFastestEngine();
   }
 };
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScanWalk, Context>>& param) {
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScanEngine, Context>>& param) {
   return std::string(std::get<1>(param.param).name) + "_" + NameOf(std::get<0>(param.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanRoomTest,
-                         ::testing::Combine(::testing::ValuesIn(BuiltWalks()),
+INSTANTIATE_TEST_SUITE_P(EachEngine, ScanRoomTest,
+                         ::testing::Combine(::testing::ValuesIn(BuiltEngines()),
                                             ::testing::ValuesIn(kContexts)),
                          CaseName);
 
 // From every offset of the output buffer from which a burst can reach its
 // end (from farther off it cannot), the room made before each step of a
-// vector walk, or before each byte the byte walk hands to the rows, holds
+// vector engine, or before each byte the byte engine hands to the rows, holds
 // what the rows write: no store passes the end. A chain starts where a block
-// ends, so that Scan converts it under every walk, and is longer than the
-// room a vector walk makes: Scan's own stores meet the buffer's end at every
+// ends, so that Scan converts it under every engine, and is longer than the
+// room a vector engine makes: Scan's own stores meet the buffer's end at every
 // offset (before the chain's end only single bytes, written after a look at
 // the room, can meet it).
 TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
@@ -238,7 +239,7 @@ TEST_P(ScanRoomTest, WorstTextNeverStoresPastTheBuffer) {
   // A text that writes what it wrote at another interval makes the same
   // stores: it is swept once.
   std::set<std::pair<std::string, std::string>> swept;
-  const std::size_t chain = static_cast<std::size_t>(WalkRoomPerStep()) + width;
+  const std::size_t chain = static_cast<std::size_t>(RoomPerStep()) + width;
   for (const TabSetting& setting : kTabSettings) {
     tab_by_spacing = setting.spacing;
     for (int32_t interval : setting.intervals) {
@@ -295,8 +296,8 @@ class RowStoreTest : public ::testing::Test {
   Output err;
 };
 
-// The room a walk makes is worked out from what the rows would write, as
-// counted at compile time. Every row, through the writer the walks use,
+// The room an engine makes is worked out from what the rows would write, as
+// counted at compile time. Every row, through the writer the engines use,
 // stores no further than was counted for it (a tab that fits one store
 // stores the whole store): a count too small fails here, whatever slack the
 // room has.
@@ -318,7 +319,7 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
       SCOPED_TRACE(testing::Message()
                    << "tabs as " << setting.name << ", state " << row.state << " byte " << row.byte
                    << " before " << row.after
-                   << (row.by_walk ? ", written by the walk" : ", through the rows"));
+                   << (row.by_engine ? ", written by the engine" : ", through the rows"));
       EXPECT_LE(row.stored, row.counted);
       some_stored = some_stored || row.stored > 0;
       if (HasFailure()) return;  // one wrong count repeats for many bytes
@@ -327,18 +328,39 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
   }
 }
 
-// The room a vector walk makes before a step covers the step itself, stored
-// whole after each hit, and a hit for each of its bytes, each storing what
-// was counted for the longest row of a state that copies runs and, after
-// it, for the longest of a state that decides each byte.
-TEST_F(RowStoreTest, StepRoomCoversAHitAtEveryByte) {
-  std::ptrdiff_t longest[2] = {0, 0};  // by whether the state copies runs
-  for (const RowStore& row : MeasureRowStores()) {
-    longest[row.copies_runs] = std::max(longest[row.copies_runs], row.counted);
+// The room a vector engine makes before a step covers what its stores were
+// measured to reach: the step itself, stored whole after each hit, and a hit
+// for each of its bytes, each storing as far as the furthest a row of a state
+// that copies runs stored and, after it, as far as the furthest a row of a
+// state that decides each byte stored. The rows are measured under tab
+// settings up to the longest tab written with one store (16 spaces).
+TEST_F(RowStoreTest, StepRoomCoversTheStoresMeasuredAtEveryByte) {
+  std::ptrdiff_t furthest[2] = {0, 0};  // by whether the state copies runs
+  for (const int spacing : {1, 0}) {
+    for (const int32_t interval : {1, 2, 8, 15, 16}) {
+      Reset();
+      tab_by_spacing = spacing;
+      tab_in = interval;
+      for (const RowStore& row : MeasureRowStores()) {
+        furthest[row.copies_runs] = std::max(furthest[row.copies_runs], row.stored);
+      }
+    }
   }
-  EXPECT_GT(longest[0], 0);
-  EXPECT_GT(longest[1], 0);
-  EXPECT_GE(WalkRoomPerStep(), kStepWidth + kStepWidth * (longest[1] + longest[0]));
+  EXPECT_GT(furthest[0], 0);
+  EXPECT_GT(furthest[1], 0);
+  EXPECT_GE(RoomPerStep(), kStepWidth + kStepWidth * (furthest[1] + furthest[0]));
+}
+
+// The check the room tests rest on: a store that ends at the buffer's end
+// passes, one that ends a byte past it ends the process, and the furthest
+// store is where a store ends.
+TEST(StoreCheckDeathTest, FiresOneBytePastTheEndAndRecordsWhereAStoreEnds) {
+  for (const std::ptrdiff_t size : {1, 16, 64}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(CheckedStoreReach(size, size), size);
+    EXPECT_EQ(CheckedStoreReach(size + 5, size), size);
+    EXPECT_DEATH(CheckedStoreReach(size - 1, size), "stored past the output buffer");
+  }
 }
 
 }  // namespace

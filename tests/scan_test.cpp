@@ -1,18 +1,19 @@
-// The scanner as tables of cases, run under every walk: C text in, markup,
-// reports and position out; every byte value in every state, the input
-// ending or being cut in every state, and positions beyond 32 bits.
+// The scanner on hand-made cases, run under every engine: C text in,
+// markup, reports and position out; tabs, block edges, look-aheads at the
+// edges and positions beyond 32 bits; the vector engines' masks and store
+// check; a tab on its own. The whole table of rows is in scan_rows_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
 #include "scan/test_hooks.h"
+#include "tests/scan_fixture.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -20,10 +21,7 @@ namespace {
 
 // Scans `text` as a freshly opened input named "t.c".
 Scanned ScanText(std::string_view text, std::size_t block_size = kInputBlock) {
-  file_name = "t.c";
-  line_num = 1;
-  line_pos = 0;
-  return ScanMemory(text, block_size);
+  return ScanNamed("t.c", text, block_size);
 }
 
 struct Case {
@@ -45,21 +43,8 @@ void CheckCases(const Case* cases, std::size_t count) {
   }
 }
 
-std::string WalkParamName(const ::testing::TestParamInfo<ScanWalk>& walk) {
-  return NameOf(walk.param);
-}
-
-// Each test runs once per walk, named after it; a walk the processor lacks is skipped.
-class ScanTest : public ::testing::TestWithParam<ScanWalk> {
- protected:
-  void SetUp() override {
-    SetDefaults();
-    if (!UseWalk(GetParam())) GTEST_SKIP() << "the processor cannot take this walk";
-  }
-  void TearDown() override { UseFastestWalk(); }
-};
-
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
+INSTANTIATE_TEST_SUITE_P(EachEngine, ScanTest, ::testing::ValuesIn(BuiltEngines()),
+                         EngineParamName);
 
 TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
   Scanned r = ScanText(
@@ -256,33 +241,33 @@ TEST_P(ScanTest, BlockEdgesChangeNothing) {
   }
 }
 
-// The vector walks: for their masks, and in checked builds for the check
+// The vector engines: for their masks, and in checked builds for the check
 // behind the stores they make without looking at the room.
-class VectorWalkTest : public ScanTest {};
+class VectorEngineTest : public ScanTest {};
 
-INSTANTIATE_TEST_SUITE_P(EachVectorWalk, VectorWalkTest, ::testing::ValuesIn(BuiltWalks(false)),
-                         WalkParamName);
-// A build for a processor family with no vector walk has none of these.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorWalkTest);
+INSTANTIATE_TEST_SUITE_P(EachVectorEngine, VectorEngineTest,
+                         ::testing::ValuesIn(BuiltEngines(false)), EngineParamName);
+// A build for a processor family with no vector engine has none of these.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorEngineTest);
 
-// A vector walk's masks stop it at exactly the bytes the rows act on (and
-// the newline), so a row added to a state's table reaches every walk. (The
-// byte walk reads the rows' sets themselves.)
-TEST_P(VectorWalkTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
+// A vector engine's masks stop it at exactly the bytes the rows act on (and
+// the newline), so a row added to a state's table reaches every engine. (The
+// byte engine reads the rows' sets themselves.)
+TEST_P(VectorEngineTest, MasksMatchTheRows) { EXPECT_EQ(FirstMaskMismatch(GetParam()), -1); }
 
 #if defined(TARVEX_CHECKED_STORES)
 // With too little room made, the check behind those stores ends the process.
-TEST_P(VectorWalkTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
+TEST_P(VectorEngineTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
   std::mt19937 rng(3);
   const std::string text = DenseTabs(3 * kOutputBlock / 16, rng);
   tab_in = 15;
   EXPECT_DEATH(
       {
-        SetWalkRoomForTest(64);
+        SetRoomPerStepForTest(64);
         ScanText(text);
       },
       "stored past the output buffer");
-  SetWalkRoomForTest(0);
+  SetRoomPerStepForTest(0);
   Scanned r = ScanText(text);
   EXPECT_EQ(r.result, 1);
 }
@@ -322,339 +307,10 @@ TEST(EmitTabTest, MatchesThePlainReading) {
   }
 }
 
-// Every byte value in every state, and the input ending in every state.
-
-// Scans `text` from the position held in the run state.
-Scanned ScanFrom(std::string_view text, std::size_t block_size = kInputBlock) {
-  return ScanMemory(text, block_size);
-}
-
-// The same text with a carriage return after every byte.
-std::string WithReturns(std::string_view text) {
-  std::string r = "\r";
-  for (char c : text) (r += c) += '\r';
-  return r;
-}
-
-class ScanTableTest : public ScanTest {
- protected:
-  void SetUp() override {
-    ScanTest::SetUp();
-    file_name = "f";
-    line_num = 1;
-    line_pos = 0;
-  }
-  // The position is reset too, for several scans in one test.
-  Scanned Fresh(std::string_view text, std::size_t block_size = kInputBlock) {
-    line_num = 1;
-    line_pos = 0;
-    return ScanFrom(text, block_size);
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(EachWalk, ScanTableTest, ::testing::ValuesIn(BuiltWalks()), WalkParamName);
-
-// How each state is reached from the start, and what has been written by then.
-struct StateEntry {
-  const char* name;
-  std::string prefix;
-  std::string written;
-};
-
-// clang-format off
-const StateEntry kStates[] = {
-    {},  // states count from 1
-    {"START", "", ""},
-    {"SLASH", "/", ""},
-    {"COMMENT", "/*x", "{@C \"/*x"},
-    {"LINE_COMMENT", "//x", "{@C \"//x"},
-    {"INCLUSION", "/*@", ""},
-    {"LINE_INCLUSION", "//@", ""},
-    {"INCLUSION_STAR", "/*@*", ""},
-    {"COMMENT_STAR", "/*x*", "{@C \"/*x*"},
-    {"STRING_LIT", "\"", "{@S \""},
-    {"STRING_ESCAPE", "\"\\", "{@S \"\\\\"},
-    {"CHAR_LIT", "'", "{@L \""},
-    {"CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
-};
-// clang-format on
-
-constexpr int kOther = -1;      // the row for every character not listed before it
-constexpr int kAsInStart = -1;  // next state: the character is processed again in START
-constexpr char kTab = '\x01';   // in `write`: what EmitTab writes
-
-// One transition, with the byte being the last of the input, so that a
-// look-ahead meets the end.
-struct Row {
-  int state;
-  int c;
-  const char* write;
-  bool copy;  // the character itself follows `write`
-  int next;
-  const char* warning = nullptr;
-  bool fails = false;  // Scan returns 0 with `warning` as its report
-};
-
-// clang-format off
-const Row kRows[] = {
-    {1, '\f', "\n@NP\n", false, 1},
-    {1, '\t', "\x01", false, 1},
-    {1, '#', "$$", false, 1},
-    {1, '\\', "\"\\\\\"", false, 1},
-    {1, '{', "${", false, 1},
-    {1, '}', "$}", false, 1},
-    {1, '@', "", false, 1, "@ character in C program text", true},
-    {1, '/', "", false, 2},
-    {1, '\'', "{@L \"", false, 11},
-    {1, '"', "{@S \"", false, 9},
-    {1, kOther, "", true, 1},
-
-    {2, '*', "", false, 2, "unexpected end-of-file", true},
-    {2, '/', "", false, 2, "unexpected end-of-file", true},
-    {2, kOther, "/", false, kAsInStart},
-
-    {3, '\t', "\"}\x01{@C \"", false, 3},
-    {3, '\n', "", false, 3},  // nothing follows, so the object is not reopened
-    {3, '\\', "\\\\", false, 3},
-    {3, '"', "\\\"", false, 3},
-    {3, '*', "*", false, 8},
-    {3, kOther, "", true, 3},
-
-    {4, '\t', "\"}\x01{@C \"", false, 4},
-    {4, '\n', "\"}\n", false, 1},
-    {4, '\\', "\\\\", false, 4},
-    {4, '"', "\\\"", false, 4},
-    {4, kOther, "", true, 4},
-
-    {5, '*', "", false, 7},
-    {5, kOther, "", true, 5},
-
-    {6, '\n', "\n", false, 1},
-    {6, kOther, "", true, 6},
-
-    {7, '/', "", false, 1},
-    {7, '*', "*", false, 7},
-    {7, kOther, "*", true, 5},
-
-    {8, '/', "/\"}", false, 1},
-    {8, '*', "*", false, 8},
-    {8, '\t', "\"}\x01{@C \"", false, 3},
-    {8, '\n', "\"}\n{@C \"", false, 3},
-    {8, '\\', "\\\\", false, 3},
-    {8, '"', "\\\"", false, 3},
-    {8, kOther, "", true, 3},
-
-    {9, '\t', "\\\\t", false, 9, "replaced tab character in string by \\t"},
-    {9, '\\', "\\\\", false, 10},
-    {9, '"', "\"}", false, 1},
-    {9, '\n', "\"}\n", false, 1, "unterminated C string"},
-    {9, kOther, "", true, 9},
-
-    {10, '\t', "t", false, 9, "replacing literal tab character after \\ by t"},
-    {10, '\\', "\\\\", false, 9},
-    {10, '"', "\\\"", false, 9},
-    {10, '\n', "\"}\n{@S \"", false, 9, "multi-line string printed as two strings, sorry"},
-    {10, kOther, "", true, 9},
-
-    {11, '\t', "\\\\t", false, 11, "replacing literal tab character by \\t"},
-    {11, '\\', "\\\\", false, 12},
-    {11, '"', "\\\"", false, 11},
-    {11, '\n', "\"}\n", false, 1, "unterminated C character constant"},
-    {11, '\'', "\"}", false, 1},
-    {11, kOther, "", true, 11},
-
-    {12, '"', "\\\"", false, 11},
-    {12, '\\', "\\\\", false, 11},
-    {12, '\n', "\"}\n", false, 1, "unterminated C character constant"},
-    {12, kOther, "", true, 11},
-};
-// clang-format on
-
-// What the end of the input writes and reports in each state; the
-// inclusions (5 to 7) end the process instead.
-struct EndRow {
-  const char* write;
-  const char* warning;
-};
-
-// clang-format off
-const EndRow kEnds[] = {
-    {},
-    {"", nullptr},
-    {"/\n", nullptr},
-    {"\"}\n", "C text ended inside a comment"},
-    {"\"}\n", "C text ended inside a comment"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"\"}\n", "C text ended inside a comment"},
-    {"\"}\n", "C text ended inside a string literal"},
-    {"\"}\n", "C text ended inside a string literal"},
-    {"\"}\n", "C text ended inside a character literal"},
-    {"\"}\n", "C text ended inside a character literal"},
-};
-// clang-format on
-
-bool IsInclusion(int state) { return state >= 5 && state <= 7; }
-
-// What closes an inclusion so that the input may end, and what that writes.
-struct Closer {
-  const char* text;
-  const char* write;
-};
-const Closer kClosers[] = {{"*/", ""}, {"\n", "\n"}, {"/", ""}};
-
-const Row& Find(int state, int c) {
-  for (const Row& row : kRows) {
-    if (row.state == state && (row.c == c || row.c == kOther)) return row;
-  }
-  throw std::logic_error("no row");
-}
-
-// What EmitTab writes for a tab at 1-based column `column` with tab_in 8.
-std::string TabText(int64_t column, bool spacing) {
-  int64_t stop = (column + 7) / 8 * 8;
-  if (spacing) return std::string(static_cast<std::size_t>(stop - column + 1), ' ');
-  char text[32];
-  std::snprintf(text, sizeof text, " $>%.1fft ", 3.0 * static_cast<double>(stop / 8));
-  return text;
-}
-
-struct Step {
-  std::string written;
-  int next;
-  const char* warning;
-  bool fails;
-  bool tab;  // EmitTab moved the position to a tab stop
-};
-
-Step Expect(int state, unsigned char c, int64_t column, bool spacing) {
-  const Row& row = Find(state, c);
-  if (row.next == kAsInStart) {
-    Step step = Expect(1, c, column, spacing);
-    step.written = row.write + step.written;
-    return step;
-  }
-  Step step{"", row.next, row.warning, row.fails, false};
-  for (const char* p = row.write; *p != '\0'; ++p) {
-    if (*p == kTab) {
-      step.written += TabText(column, spacing);
-      step.tab = true;
-    } else {
-      step.written += *p;
-    }
-  }
-  if (row.copy) step.written += static_cast<char>(c);
-  return step;
-}
-
-std::string ReportLine(int64_t line, int64_t pos, const char* message) {
-  return "tarvex f " + std::to_string(line) + "," + std::to_string(pos) + ": " + message + "\n";
-}
-
-// Each byte value as the last byte after the prefix of each state (followed
-// only by what closes an inclusion), in both tab modes; the same with a
-// carriage return between all bytes, read one byte per block.
-TEST_P(ScanTableTest, EveryByteInEveryState) {
-  for (int spacing = 1; spacing >= 0; --spacing) {
-    for (int state = 1; state <= 12; ++state) {
-      const StateEntry& entry = kStates[state];
-      for (int b = 0; b < 256; ++b) {
-        if (b == '\r' || b == 26) continue;  // never reach the scanner
-        SCOPED_TRACE(std::string(entry.name) + " byte " + std::to_string(b) +
-                     (spacing ? " spaces" : " operators"));
-        SetDefaults();
-        file_name = "f";
-        tab_by_spacing = spacing;
-        const int64_t column = static_cast<int64_t>(entry.prefix.size()) + 1;
-        Step step = Expect(state, static_cast<unsigned char>(b), column, spacing);
-
-        std::string text = entry.prefix + static_cast<char>(b);
-        std::string expected = entry.written + step.written;
-        std::string reports;
-        int64_t line = b == '\n' ? 2 : 1;
-        int64_t pos = b == '\n' ? 0 : step.tab ? (column + 7) / 8 * 8 : column;
-        if (step.warning != nullptr) reports += ReportLine(line, pos, step.warning);
-        if (!step.fails) {
-          if (IsInclusion(step.next)) {
-            const Closer& closer = kClosers[step.next - 5];
-            text += closer.text;
-            expected += closer.write;
-            if (closer.text[0] == '\n') {
-              ++line;
-              pos = 0;
-            } else {
-              pos += static_cast<int64_t>(std::string_view(closer.text).size());
-            }
-          } else {
-            const EndRow& end = kEnds[step.next];
-            expected += end.write;
-            if (end.warning != nullptr) reports += ReportLine(line, pos, end.warning);
-          }
-        }
-
-        for (const std::string& variant : {text, WithReturns(text)}) {
-          Scanned s = Fresh(variant, variant == text ? kInputBlock : 1);
-          EXPECT_EQ(s.result, step.fails ? 0 : 1);
-          EXPECT_EQ(s.out, expected);
-          EXPECT_EQ(s.err, reports);
-          EXPECT_EQ(s.line_num, line);
-          EXPECT_EQ(s.line_pos, pos);
-        }
-        if (HasFailure()) return;  // one broken row would repeat for every byte
-      }
-    }
-  }
-}
-
-// Scans `text` one byte per block with reports on standard error; for a
-// text that ends the process.
-void ScanToExit(const std::string& text) {
-  static Input input;
-  static Output output;
-  line_num = 1;
-  line_pos = 0;
-  err_fp = &std_err;
-  AttachMemoryInput(input, text, 1);
-  std::string out;
-  AttachMemoryOutput(output, &out);
-  Scan(input, output);
-}
-
-// The input ending in each state: at its true end, cut by a byte 26 with
-// text after it that would be an error if it were read, and with carriage
-// returns around every byte.
-TEST_P(ScanTableTest, EndOfInputInEveryState) {
-  for (int state = 1; state <= 12; ++state) {
-    const StateEntry& entry = kStates[state];
-    const std::string variants[] = {entry.prefix, entry.prefix + "\x1a@ \"/*@",
-                                    WithReturns(entry.prefix) + "\x1a\r@"};
-    const int64_t pos = static_cast<int64_t>(entry.prefix.size());
-    for (const std::string& text : variants) {
-      SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text));
-      if (IsInclusion(state)) {
-        EXPECT_EXIT(
-            ScanToExit(text), testing::ExitedWithCode(1),
-            "^tarvex f 1," + std::to_string(pos) + ": C text ended inside a Kesra inclusion\n$");
-        continue;
-      }
-      for (std::size_t block : {kInputBlock, std::size_t{1}}) {
-        Scanned s = Fresh(text, block);
-        const EndRow& end = kEnds[state];
-        EXPECT_EQ(s.result, 1);
-        EXPECT_EQ(s.out, entry.written + end.write);
-        EXPECT_EQ(s.err, end.warning ? ReportLine(1, pos, end.warning) : "");
-        EXPECT_EQ(s.line_num, 1);
-        EXPECT_EQ(s.line_pos, pos);
-      }
-    }
-  }
-}
-
 // The look-aheads meeting the end, a cut, or carriage returns: what follows
 // "/*", "//" and a newline in a comment decides what is written, however the
 // input is broken into blocks.
-TEST_P(ScanTableTest, LookAheadAtTheEdges) {
+TEST_P(ScanTest, LookAheadAtTheEdges) {
   struct Edge {
     std::string text;
     int result;
@@ -680,7 +336,7 @@ TEST_P(ScanTableTest, LookAheadAtTheEdges) {
   for (const Edge& c : cases) {
     for (std::size_t block : {kInputBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
       SCOPED_TRACE(testing::PrintToString(c.text) + " block " + std::to_string(block));
-      Scanned s = Fresh(c.text, block);
+      Scanned s = ScanNamed("f", c.text, block);
       EXPECT_EQ(s.result, c.result);
       EXPECT_EQ(s.out, c.out);
       EXPECT_EQ(s.err, c.err);
@@ -691,7 +347,7 @@ TEST_P(ScanTableTest, LookAheadAtTheEdges) {
 // Positions past 2^31 and 2^32 columns and lines, set through the run
 // state: the tab stops, the tab-stop operator and the report prefix carry
 // the exact values.
-TEST_P(ScanTableTest, PositionsBeyond32Bits) {
+TEST_P(ScanTest, PositionsBeyond32Bits) {
   struct Far {
     const char* id;
     int64_t line;
@@ -737,7 +393,7 @@ TEST_P(ScanTableTest, PositionsBeyond32Bits) {
     tab_by_spacing = c.spacing;
     tab_out = c.tab_out;
     tab_unit = c.unit;
-    Scanned s = ScanFrom(c.text);
+    Scanned s = ScanMemory(c.text);
     EXPECT_EQ(s.result, c.result);
     EXPECT_EQ(s.out, c.out);
     EXPECT_EQ(s.err, c.err);

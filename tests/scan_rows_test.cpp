@@ -1,0 +1,372 @@
+// The scanner against the whole table of its rows, under every engine: every
+// byte value in every state, last in the input and with bytes after it, and
+// the input ending or being cut in every state.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "driver/run_state.h"
+#include "scan/scan.h"
+#include "tests/scan_fixture.h"
+#include "tests/scan_harness.h"
+#include "tests/scan_model.h"
+
+namespace {
+
+// The same text with a carriage return after every byte.
+std::string WithReturns(std::string_view text) {
+  std::string r = "\r";
+  for (char c : text) (r += c) += '\r';
+  return r;
+}
+
+class ScanRowsTest : public ScanTest {
+ protected:
+  // Scans `text` as a fresh input named "f", which the reports name.
+  Scanned Fresh(std::string_view text, std::size_t block_size = kInputBlock) {
+    return ScanNamed("f", text, block_size);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachEngine, ScanRowsTest, ::testing::ValuesIn(BuiltEngines()),
+                         EngineParamName);
+
+// How each state is reached from the start, and what has been written by
+// then; by the scanner's numbers of the states.
+struct StateEntry {
+  const char* name;
+  std::string prefix;
+  std::string written;
+};
+
+// clang-format off
+const StateEntry kStates[] = {  // ORDER STATES
+    {},  // states count from 1
+    {"START", "", ""},
+    {"SLASH", "/", ""},
+    {"COMMENT", "/*x", "{@C \"/*x"},
+    {"LINE_COMMENT", "//x", "{@C \"//x"},
+    {"INCLUSION", "/*@", ""},
+    {"LINE_INCLUSION", "//@", ""},
+    {"INCLUSION_STAR", "/*@*", ""},
+    {"COMMENT_STAR", "/*x*", "{@C \"/*x*"},
+    {"STRING_LIT", "\"", "{@S \""},
+    {"STRING_ESCAPE", "\"\\", "{@S \"\\\\"},
+    {"CHAR_LIT", "'", "{@L \""},
+    {"CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
+};
+// clang-format on
+
+constexpr int kOther = -1;      // the row for every character not listed before it
+constexpr int kAsInStart = -1;  // next state: the character is processed again in START
+constexpr char kTab = '\x01';   // in `write`: what EmitTab writes
+
+// One transition, with the byte being the last of the input, so that a
+// look-ahead meets the end.
+struct Row {
+  int state;
+  int c;
+  const char* write;
+  bool copy;  // the character itself follows `write`
+  int next;
+  const char* warning = nullptr;
+  bool fails = false;  // Scan returns 0 with `warning` as its report
+};
+
+// clang-format off
+const Row kRows[] = {
+    {1, '\f', "\n@NP\n", false, 1},
+    {1, '\t', "\x01", false, 1},
+    {1, '#', "$$", false, 1},
+    {1, '\\', "\"\\\\\"", false, 1},
+    {1, '{', "${", false, 1},
+    {1, '}', "$}", false, 1},
+    {1, '@', "", false, 1, "@ character in C program text", true},
+    {1, '/', "", false, 2},
+    {1, '\'', "{@L \"", false, 11},
+    {1, '"', "{@S \"", false, 9},
+    {1, kOther, "", true, 1},
+
+    {2, '*', "", false, 2, "unexpected end-of-file", true},
+    {2, '/', "", false, 2, "unexpected end-of-file", true},
+    {2, kOther, "/", false, kAsInStart},
+
+    {3, '\t', "\"}\x01{@C \"", false, 3},
+    {3, '\n', "", false, 3},  // nothing follows, so the object is not reopened
+    {3, '\\', "\\\\", false, 3},
+    {3, '"', "\\\"", false, 3},
+    {3, '*', "*", false, 8},
+    {3, kOther, "", true, 3},
+
+    {4, '\t', "\"}\x01{@C \"", false, 4},
+    {4, '\n', "\"}\n", false, 1},
+    {4, '\\', "\\\\", false, 4},
+    {4, '"', "\\\"", false, 4},
+    {4, kOther, "", true, 4},
+
+    {5, '*', "", false, 7},
+    {5, kOther, "", true, 5},
+
+    {6, '\n', "\n", false, 1},
+    {6, kOther, "", true, 6},
+
+    {7, '/', "", false, 1},
+    {7, '*', "*", false, 7},
+    {7, kOther, "*", true, 5},
+
+    {8, '/', "/\"}", false, 1},
+    {8, '*', "*", false, 8},
+    {8, '\t', "\"}\x01{@C \"", false, 3},
+    {8, '\n', "\"}\n{@C \"", false, 3},
+    {8, '\\', "\\\\", false, 3},
+    {8, '"', "\\\"", false, 3},
+    {8, kOther, "", true, 3},
+
+    {9, '\t', "\\\\t", false, 9, "replaced tab character in string by \\t"},
+    {9, '\\', "\\\\", false, 10},
+    {9, '"', "\"}", false, 1},
+    {9, '\n', "\"}\n", false, 1, "unterminated C string"},
+    {9, kOther, "", true, 9},
+
+    {10, '\t', "t", false, 9, "replacing literal tab character after \\ by t"},
+    {10, '\\', "\\\\", false, 9},
+    {10, '"', "\\\"", false, 9},
+    {10, '\n', "\"}\n{@S \"", false, 9, "multi-line string printed as two strings, sorry"},
+    {10, kOther, "", true, 9},
+
+    {11, '\t', "\\\\t", false, 11, "replacing literal tab character by \\t"},
+    {11, '\\', "\\\\", false, 12},
+    {11, '"', "\\\"", false, 11},
+    {11, '\n', "\"}\n", false, 1, "unterminated C character constant"},
+    {11, '\'', "\"}", false, 1},
+    {11, kOther, "", true, 11},
+
+    {12, '"', "\\\"", false, 11},
+    {12, '\\', "\\\\", false, 11},
+    {12, '\n', "\"}\n", false, 1, "unterminated C character constant"},
+    {12, kOther, "", true, 11},
+};
+// clang-format on
+
+// What the end of the input writes and reports in each state; the
+// inclusions (5 to 7) end the process instead.
+struct EndRow {
+  const char* write;
+  const char* warning;
+};
+
+// clang-format off
+const EndRow kEnds[] = {  // ORDER STATES
+    {},
+    {"", nullptr},
+    {"/\n", nullptr},
+    {"\"}\n", "C text ended inside a comment"},
+    {"\"}\n", "C text ended inside a comment"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"\"}\n", "C text ended inside a comment"},
+    {"\"}\n", "C text ended inside a string literal"},
+    {"\"}\n", "C text ended inside a string literal"},
+    {"\"}\n", "C text ended inside a character literal"},
+    {"\"}\n", "C text ended inside a character literal"},
+};
+// clang-format on
+
+bool IsInclusion(int state) { return state >= 5 && state <= 7; }
+
+// What closes an inclusion so that the input may end, and what that writes.
+struct Closer {
+  const char* text;
+  const char* write;
+};
+const Closer kClosers[] = {  // ORDER STATES 5, 6 and 7
+    {"*/", ""},
+    {"\n", "\n"},
+    {"/", ""}};
+
+const Row& Find(int state, int c) {
+  for (const Row& row : kRows) {
+    if (row.state == state && (row.c == c || row.c == kOther)) return row;
+  }
+  throw std::logic_error("no row");
+}
+
+// What EmitTab writes for a tab at 1-based column `column` with tab_in 8.
+std::string TabText(int64_t column, bool spacing) {
+  int64_t stop = (column + 7) / 8 * 8;
+  if (spacing) return std::string(static_cast<std::size_t>(stop - column + 1), ' ');
+  char text[32];
+  std::snprintf(text, sizeof text, " $>%.1fft ", 3.0 * static_cast<double>(stop / 8));
+  return text;
+}
+
+struct RowResult {
+  std::string written;
+  int next;
+  const char* warning;
+  bool fails;
+  bool tab;  // EmitTab moved the position to a tab stop
+};
+
+RowResult Expect(int state, unsigned char c, int64_t column, bool spacing) {
+  const Row& row = Find(state, c);
+  if (row.next == kAsInStart) {
+    RowResult step = Expect(1, c, column, spacing);
+    step.written = row.write + step.written;
+    return step;
+  }
+  RowResult step{"", row.next, row.warning, row.fails, false};
+  for (const char* p = row.write; *p != '\0'; ++p) {
+    if (*p == kTab) {
+      step.written += TabText(column, spacing);
+      step.tab = true;
+    } else {
+      step.written += *p;
+    }
+  }
+  if (row.copy) step.written += static_cast<char>(c);
+  return step;
+}
+
+std::string ReportLine(int64_t line, int64_t pos, const char* message) {
+  return "tarvex f " + std::to_string(line) + "," + std::to_string(pos) + ": " + message + "\n";
+}
+
+// Each byte value as the last byte after the prefix of each state (followed
+// only by what closes an inclusion), in both tab modes; the same with a
+// carriage return between all bytes, read one byte per block.
+TEST_P(ScanRowsTest, EveryByteInEveryState) {
+  for (int spacing = 1; spacing >= 0; --spacing) {
+    for (int state = 1; state <= 12; ++state) {
+      const StateEntry& entry = kStates[state];
+      for (int b = 0; b < 256; ++b) {
+        if (b == '\r' || b == 26) continue;  // never reach the scanner
+        SCOPED_TRACE(std::string(entry.name) + " byte " + std::to_string(b) +
+                     (spacing ? " spaces" : " operators"));
+        SetDefaults();
+        file_name = "f";
+        tab_by_spacing = spacing;
+        const int64_t column = static_cast<int64_t>(entry.prefix.size()) + 1;
+        RowResult step = Expect(state, static_cast<unsigned char>(b), column, spacing);
+
+        std::string text = entry.prefix + static_cast<char>(b);
+        std::string expected = entry.written + step.written;
+        std::string reports;
+        int64_t line = b == '\n' ? 2 : 1;
+        int64_t pos = b == '\n' ? 0 : step.tab ? (column + 7) / 8 * 8 : column;
+        if (step.warning != nullptr) reports += ReportLine(line, pos, step.warning);
+        if (!step.fails) {
+          if (IsInclusion(step.next)) {
+            const Closer& closer = kClosers[step.next - 5];
+            text += closer.text;
+            expected += closer.write;
+            if (closer.text[0] == '\n') {
+              ++line;
+              pos = 0;
+            } else {
+              pos += static_cast<int64_t>(std::string_view(closer.text).size());
+            }
+          } else {
+            const EndRow& end = kEnds[step.next];
+            expected += end.write;
+            if (end.warning != nullptr) reports += ReportLine(line, pos, end.warning);
+          }
+        }
+
+        for (const std::string& variant : {text, WithReturns(text)}) {
+          Scanned s = Fresh(variant, variant == text ? kInputBlock : 1);
+          EXPECT_EQ(s.result, step.fails ? 0 : 1);
+          EXPECT_EQ(s.out, expected);
+          EXPECT_EQ(s.err, reports);
+          EXPECT_EQ(s.line_num, line);
+          EXPECT_EQ(s.line_pos, pos);
+        }
+        if (HasFailure()) return;  // one broken row would repeat for every byte
+      }
+    }
+  }
+}
+
+// Each byte value after the prefix of each state with bytes after it: the
+// byte again, or an ordinary byte, then a newline. The engines meet it with
+// the block going on, so the rows a vector engine writes itself take their
+// one-store path (never taken at the input's end), and a look-ahead sees a
+// character. Every engine writes what the reference writes, which applies
+// the rows a byte at a time; the test above holds the rows to the table.
+TEST_P(ScanRowsTest, EveryByteInEveryStateWithBytesAfterIt) {
+  for (int spacing = 1; spacing >= 0; --spacing) {
+    for (int state = 1; state <= 12; ++state) {
+      for (int b = 0; b < 256; ++b) {
+        if (b == '\r' || b == 26) continue;  // never reach the scanner
+        const char byte = static_cast<char>(b);
+        for (const std::string& after : {std::string(1, byte) + "\n", std::string("x\n")}) {
+          const std::string text = WithInclusionClosed(kStates[state].prefix + byte + after);
+          SCOPED_TRACE(std::string(kStates[state].name) + " " + testing::PrintToString(text) +
+                       (spacing ? " spaces" : " operators"));
+          SetDefaults();
+          tab_by_spacing = spacing;
+          file_name = "f";
+          const Scanned want = ScanReference(text, 1, 0);
+          const Scanned got = Fresh(text);
+          EXPECT_EQ(got.out, want.out);
+          EXPECT_EQ(got.err, want.err);
+          EXPECT_EQ(got.result, want.result);
+          EXPECT_EQ(got.line_num, want.line_num);
+          EXPECT_EQ(got.line_pos, want.line_pos);
+          if (HasFailure()) return;  // one broken row would repeat for every byte
+        }
+      }
+    }
+  }
+}
+
+// Scans `text` one byte per block with reports on standard error; for a
+// text that ends the process.
+void ScanToExit(const std::string& text) {
+  static Input input;
+  static Output output;
+  line_num = 1;
+  line_pos = 0;
+  err_fp = &std_err;
+  AttachMemoryInput(input, text, 1);
+  std::string out;
+  AttachMemoryOutput(output, &out);
+  Scan(input, output);
+}
+
+// The input ending in each state: at its true end, cut by a byte 26 with
+// text after it that would be an error if it were read, and with carriage
+// returns around every byte.
+TEST_P(ScanRowsTest, EndOfInputInEveryState) {
+  for (int state = 1; state <= 12; ++state) {
+    const StateEntry& entry = kStates[state];
+    const std::string variants[] = {entry.prefix, entry.prefix + "\x1a@ \"/*@",
+                                    WithReturns(entry.prefix) + "\x1a\r@"};
+    const int64_t pos = static_cast<int64_t>(entry.prefix.size());
+    for (const std::string& text : variants) {
+      SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text));
+      if (IsInclusion(state)) {
+        EXPECT_EXIT(
+            ScanToExit(text), testing::ExitedWithCode(1),
+            "^tarvex f 1," + std::to_string(pos) + ": C text ended inside a Kesra inclusion\n$");
+        continue;
+      }
+      for (std::size_t block : {kInputBlock, std::size_t{1}}) {
+        Scanned s = Fresh(text, block);
+        const EndRow& end = kEnds[state];
+        EXPECT_EQ(s.result, 1);
+        EXPECT_EQ(s.out, entry.written + end.write);
+        EXPECT_EQ(s.err, end.warning ? ReportLine(1, pos, end.warning) : "");
+        EXPECT_EQ(s.line_num, 1);
+        EXPECT_EQ(s.line_pos, pos);
+      }
+    }
+  }
+}
+
+}  // namespace
