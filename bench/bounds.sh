@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The conversion of the corpus against the two inputs that bound it
-# (gen-bounds.py): the corpus without the bytes whose rows the walk writes
+# (gen-bounds.py): the corpus without the bytes whose rows the engine writes
 # itself, and that without the newlines of "/* */" comments too; timed by
 # scan_time in one sitting, taking the three in turn ROUNDS times (default 3)
 # and keeping each one's fastest: usage: bounds.sh [CORPUSDIR] [FILE]

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes one of the two inputs that bound what the walk's written stops cost:
-the corpus with the bytes whose rows the walk writes itself taken out ("#",
+"""Writes one of the two inputs that bound what the engine's written stops cost:
+the corpus with the bytes whose rows the vector engine writes itself taken out ("#",
 "{", "}", the backslash and the form feed turned into letters, tabs into
 spaces: "no-written"), or that and the newlines inside "/* */" comments
 turned into spaces too ("no-comment-newlines"). The result has the corpus's

@@ -41,7 +41,7 @@ breakdown() {
       gsub(/ /, "", name[$3 + 0])
       printf "%9.2f %-16s %-8s %6.2f %6.2f\n", ($6 + $11) / kb, name[$3 + 0], shown, $6 / kb, $11 / kb
     }' "$root/scan/rows.inc" "$build/hits-raw.log" | sort -rn |
-    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "walk", "rows" }
+    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "engine", "rows" }
       { printf "  %-16s %-8s %9.2f %9.2f %9.2f\n", $2, $3, $1, $4, $5 }'
 }
 
@@ -49,5 +49,5 @@ describe_binary "$build/tarvex"
 describe_corpus "$in"
 measure raw -r -i "$in" -o /dev/null
 measure document "$in"
-echo "raw mode, the stops left by state and byte (written by the walk itself, or through the rows):"
+echo "raw mode, the stops left by state and byte (written by the engine itself, or through the rows):"
 breakdown
