@@ -11,6 +11,7 @@ bench/make-corpus.sh --big
 bench/run.sh --synthetic
 bench/scan-time.sh
 bench/stop-cost.sh
+bench/bounds.sh
 bench/callgrind.sh
 bench/hits.sh
 bench/memory.sh

@@ -24,8 +24,9 @@ measure() {
       mode, ($2 + $4) / kb, $2, $4 }'
 }
 
-# The hits of a raw run by state and byte, the most first, with the states
-# named as scan/rows.inc names them.
+# The stops of a raw run by state and byte, every one with a thousandth of
+# them or more, the most first, with the states named as scan/rows.inc names
+# them.
 breakdown() {
   awk -v kb="$(( size / 1024 ))" '
     FNR == NR {
@@ -39,8 +40,8 @@ breakdown() {
       shown = b == 9 ? "tab" : b == 10 ? "newline" : b > 32 && b < 127 ? sprintf("%c", b) : "byte " b
       gsub(/ /, "", name[$3 + 0])
       printf "%9.2f %-16s %-8s %6.2f %6.2f\n", ($6 + $11) / kb, name[$3 + 0], shown, $6 / kb, $11 / kb
-    }' "$root/scan/rows.inc" "$build/hits-raw.log" | sort -rn | head -n 15 |
-    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "walk", "rows" }
+    }' "$root/scan/rows.inc" "$build/hits-raw.log" | sort -rn |
+    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "engine", "rows" }
       { printf "  %-16s %-8s %9.2f %9.2f %9.2f\n", $2, $3, $1, $4, $5 }'
 }
 
@@ -48,5 +49,5 @@ describe_binary "$build/tarvex"
 describe_corpus "$in"
 measure raw -r -i "$in" -o /dev/null
 measure document "$in"
-echo "raw mode by state and byte (written by the walk itself, or through the rows):"
+echo "raw mode, the stops left by state and byte (written by the engine itself, or through the rows):"
 breakdown
