@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Where the scanner's walks stop: bytes handed to the rows per KB of input, raw and document mode,
+# Where the scanner's engines stop: bytes handed to the rows per KB of input, raw and document mode,
 # from a build that counts them (build/hits): usage: hits.sh [CORPUSDIR] [FILE]
 set -euo pipefail
 
@@ -20,7 +20,7 @@ measure() {
   shift
   "$build/tarvex" "$@" 2>"$log" >/dev/null
   tail -n 1 "$log" | awk -v mode="$mode" -v kb="$(( size / 1024 ))" '
-    { printf "  %-9s %7.1f hits per KB (walk stops %d, bytes taken one at a time %d)\n",
+    { printf "  %-9s %7.1f hits per KB (engine stops %d, bytes taken one at a time %d)\n",
       mode, ($2 + $4) / kb, $2, $4 }'
 }
 
@@ -40,7 +40,7 @@ breakdown() {
       gsub(/ /, "", name[$3 + 0])
       printf "%9.2f %-16s %-8s %6.2f %6.2f\n", ($6 + $11) / kb, name[$3 + 0], shown, $6 / kb, $11 / kb
     }' "$root/scan/rows.inc" "$build/hits-raw.log" | sort -rn | head -n 15 |
-    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "walk", "rows" }
+    awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "engine", "rows" }
       { printf "  %-16s %-8s %9.2f %9.2f %9.2f\n", $2, $3, $1, $4, $5 }'
 }
 
@@ -48,5 +48,5 @@ describe_binary "$build/tarvex"
 describe_corpus "$in"
 measure raw -r -i "$in" -o /dev/null
 measure document "$in"
-echo "raw mode by state and byte (written by the walk itself, or through the rows):"
+echo "raw mode by state and byte (written by the engine itself, or through the rows):"
 breakdown
