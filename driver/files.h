@@ -25,6 +25,13 @@ struct FileKey {
 
 struct stat;
 
+// A file of any kind by device and inode: a socket or a pipe too, which a
+// name reaches as it reaches a regular file.
+struct StreamId {
+  dev_t dev;
+  ino_t ino;
+};
+
 // The key of the file `st` describes, if it is a regular file that is not
 // sealed.
 std::optional<FileKey> KeyOf(const struct stat& st);
@@ -44,7 +51,12 @@ struct RunFiles {
   std::optional<FileKey> standard_output;
   bool document_on_standard_output = false;  // the document has gone there
   std::optional<FileKey> standard_error;
-  bool reports_on_standard_error = true;  // until the first -e
+  // What standard output and standard error write, whatever its kind, as the
+  // shell opened them.
+  std::optional<StreamId> standard_output_stream;
+  std::optional<StreamId> standard_error_stream;
+  bool reports_on_standard_error = true;      // until the first -e
+  const char* standard_error_name = nullptr;  // the first -e that named it
   // A report has gone there, or may have: it stays a written file for the
   // rest of the run, whatever -e follows.
   bool standard_error_written = false;
@@ -57,6 +69,25 @@ void StartRunFiles(RunFiles& files);
 // warnings may go there, so standard error counts from now on.
 void NoteConversion(RunFiles& files);
 
+// The standard descriptor that already writes the file `st` describes:
+// `first` (STDOUT_FILENO or STDERR_FILENO) where both do, else the one that
+// does; -1 where neither does. A name for -o or -e that reaches such a file
+// continues that stream.
+int StandardDescriptorOf(const RunFiles& files, const struct stat& st, int first);
+
+// A file opened for writing by -o or -e, not yet emptied.
+struct WrittenFile {
+  int fd = -1;             // -1: it cannot be opened
+  bool inherited = false;  // fd is standard output or standard error, not opened again
+  std::optional<FileKey> key;
+};
+
+// Opens `name` for writing without emptying it, unless it reaches a file a
+// standard descriptor already writes (`first` preferred): then that
+// descriptor, with nothing opened. A socket cannot be opened again by name,
+// and a file opened again would be written from a second offset.
+WrittenFile OpenWritten(const RunFiles& files, const char* name, int first);
+
 // Whether `key` is a file the run reads, or the -o file.
 bool IsReadOrOutput(const RunFiles& files, const FileKey& key);
 
@@ -66,11 +97,15 @@ bool IsReadOrOutput(const RunFiles& files, const FileKey& key);
 // itself found the collision, rather than the look at the names before it.
 
 // An input. `to_standard_output`: the document goes to standard output while
-// it is converted.
+// it is converted. It counts as read even where it is refused: no report
+// goes into it.
 WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
                   bool to_standard_output);
+// -o and -e. `continues`: the standard descriptor the name reaches, which
+// then takes the stream over (see StandardDescriptorOf), or -1.
 WalkStop AddOutput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
-                   bool at_run);
-WalkStop AddErrorFile(RunFiles& files, const std::optional<FileKey>& key, const char* name);
+                   bool at_run, int continues);
+WalkStop AddErrorFile(RunFiles& files, const std::optional<FileKey>& key, const char* name,
+                      int continues);
 
 #endif  // TARVEX_DRIVER_FILES_H

@@ -34,16 +34,15 @@ std::optional<FileKey> NewFileKey(const std::string& path) {
 std::string CreatedName(const char* name) {
   constexpr int kMaxLinks = 40;  // as the system follows them
   std::string path = name;
-  for (int links = 0; links < kMaxLinks; ++links) {
+  for (int links = 0;; ++links) {
     char target[PATH_MAX];
     ssize_t size = readlink(path.c_str(), target, sizeof target);
     if (size < 0) return path;  // no link: the open reaches this name
-    if (static_cast<std::size_t>(size) == sizeof target) return {};
+    if (links == kMaxLinks || static_cast<std::size_t>(size) == sizeof target) return {};
     std::string to(target, static_cast<std::size_t>(size));
     std::string::size_type slash = path.rfind('/');
     path = to.starts_with('/') || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
   }
-  return {};
 }
 
 }  // namespace
@@ -67,13 +66,17 @@ WalkStop NotingFiles::LookAtInput(const char* name, bool to_standard_output) {
 }
 
 // The key of the file that opening `name` for writing reaches, created if
-// need be; false where the open would fail or cannot be judged ahead.
-static bool WrittenKey(const char* name, std::set<FileKey>& created, std::optional<FileKey>& key) {
+// need be, and the standard descriptor that already writes it (`first`
+// preferred) or -1; false where the open would fail or cannot be judged ahead.
+static bool WrittenKey(const RunFiles& files, const char* name, int first,
+                       std::set<FileKey>& created, std::optional<FileKey>& key, int& continues) {
   struct stat st;
+  continues = -1;
   if (stat(name, &st) == 0) {
-    if (S_ISDIR(st.st_mode) || access(name, W_OK) != 0) return false;
     key = KeyOf(st);
-    return true;
+    continues = StandardDescriptorOf(files, st, first);
+    if (continues >= 0) return true;  // no open: the stream goes on
+    return !S_ISDIR(st.st_mode) && access(name, W_OK) == 0;
   }
   key = NewFileKey(CreatedName(name));
   if (!key) return false;
@@ -83,12 +86,14 @@ static bool WrittenKey(const char* name, std::set<FileKey>& created, std::option
 
 WalkStop NotingFiles::OpenOutput(const char* name) {
   std::optional<FileKey> key;
-  if (!WrittenKey(name, created, key)) return kLookEnds;
-  return AddOutput(files, key, name, kAtRun);
+  int continues;
+  if (!WrittenKey(files, name, STDOUT_FILENO, created, key, continues)) return kLookEnds;
+  return AddOutput(files, key, name, kAtRun, continues);
 }
 
 WalkStop NotingFiles::OpenErrorFile(const char* name) {
   std::optional<FileKey> key;
-  if (!WrittenKey(name, created, key)) return kLookEnds;
-  return AddErrorFile(files, key, name);
+  int continues;
+  if (!WrittenKey(files, name, STDERR_FILENO, created, key, continues)) return kLookEnds;
+  return AddErrorFile(files, key, name, continues);
 }

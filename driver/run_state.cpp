@@ -79,20 +79,27 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
   va_end(again);
 }
 
+// Writes a report to standard error, unless that is no safe place for it:
+// then the run ends at once, writing nothing more.
+static void WriteToStandardError(const std::string& report) {
+  if (standard_error_takes_report != nullptr && !standard_error_takes_report()) Exit(1);
+  PutString(std_err, report);
+  Flush(std_err);
+}
+
 // Writes a whole report to err_fp at once; diagnostics are not held back. A
 // report the -e file cannot take goes to standard error instead, so that no
-// failure goes unexplained; where standard error is a file the run reads or
-// the -o file, no safe place is left and the run ends at once.
+// failure goes unexplained.
 static void WriteReport(const char* format, va_list args) {
   std::string report;
   ReportPrefix(report);
   AppendFormat(report, format, args);
   report += '\n';
-  PutString(*err_fp, report);
-  if (Flush(*err_fp) || err_fp == &std_err) return;
-  if (standard_error_takes_report != nullptr && !standard_error_takes_report()) Exit(1);
-  PutString(std_err, report);
-  Flush(std_err);
+  if (err_fp != &std_err) {
+    PutString(*err_fp, report);
+    if (Flush(*err_fp)) return;
+  }
+  WriteToStandardError(report);
 }
 
 void Report(const char* format, ...) {

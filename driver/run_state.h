@@ -34,9 +34,10 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
-// Asked before a report that the -e file could not take goes to standard
-// error instead: false where standard error is no safe place for it. Set by
-// the walk, which knows the files of the run; none: always safe.
+// Asked before a report goes to standard error, as the place for reports or
+// instead of an -e file that could not take it: false where standard error
+// is no safe place for it. Set by the walk, which knows the files of the
+// run; none: always safe.
 extern bool (*standard_error_takes_report)();
 
 // Gives every run-state variable its default and attaches the standard streams.

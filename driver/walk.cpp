@@ -2,9 +2,12 @@
 #include "driver/walk.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
 
 #include "document/document.h"
 #include "driver/files.h"
@@ -32,6 +35,10 @@ struct OpeningFiles {
   WalkStop ConvertFile(const char* name, bool to_standard_output);
   WalkStop OpenOutput(const char* name);
   WalkStop OpenErrorFile(const char* name);
+
+ private:
+  std::optional<FileKey> error_file_key;     // the file error_file writes
+  std::map<FileKey, off_t> error_file_ends;  // where each closed -e file left off
 };
 
 // Opens `name` as the input and makes it the file of the position. Refuses
@@ -59,37 +66,58 @@ WalkStop OpeningFiles::ConvertFile(const char* name, bool to_standard_output) {
   return {};
 }
 
-// Opens `name` for writing without emptying it: the streams of the run are
-// checked first. Returns -1 if it cannot be opened.
-int OpenForWriting(const char* name) { return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
-
 // Empties the regular file open as `fd`; true if it is no regular file.
 bool Empty(int fd, const std::optional<FileKey>& key) { return !key || ftruncate(fd, 0) == 0; }
 
-// -o: the output, created or emptied at once.
+// -o: the output, created or emptied at once; a name for standard output or
+// standard error continues that stream instead.
 WalkStop OpeningFiles::OpenOutput(const char* name) {
-  int fd = OpenForWriting(name);
-  if (fd < 0) return Stop("cannot open output file %s", name);
-  std::optional<FileKey> key = KeyOfDescriptor(fd);
-  if (WalkStop stop = AddOutput(files, key, name, kAtRun)) return stop;
-  if (!Empty(fd, key)) return Stop("cannot open output file %s", name);
-  AttachOutput(file_output, fd);
+  WrittenFile file = OpenWritten(files, name, STDOUT_FILENO);
+  if (file.fd < 0) return Stop("cannot open output file %s", name);
+  int continues = file.inherited ? file.fd : -1;
+  if (WalkStop stop = AddOutput(files, file.key, name, kAtRun, continues)) return stop;
+  out_file_name = name;
+  if (continues == STDOUT_FILENO) {
+    out_file = &std_out;  // what the document left there stays, in order
+    return {};
+  }
+  if (!file.inherited && !Empty(file.fd, file.key)) return Stop("cannot open output file %s", name);
+  AttachOutput(file_output, file.fd);
   file_output.on_write_failure = DocumentWriteFailed;
   out_file = &file_output;
-  out_file_name = name;
   return {};
 }
 
-// -e: later diagnostics go to the named file.
+// -e: later diagnostics go to the named file. A file an earlier -e wrote
+// goes on where that one left off; a name for standard error or standard
+// output continues that stream.
 WalkStop OpeningFiles::OpenErrorFile(const char* name) {
-  int fd = OpenForWriting(name);
-  if (fd < 0) return Stop("cannot open error file %s", name);
-  std::optional<FileKey> key = KeyOfDescriptor(fd);
-  if (WalkStop stop = AddErrorFile(files, key, name)) return stop;
-  if (!Empty(fd, key)) return Stop("cannot open error file %s", name);
-  // Reports are flushed as they are made, so an earlier -e file holds nothing back.
-  if (err_fp == &error_file) close(error_file.fd);
-  AttachOutput(error_file, fd);
+  WrittenFile file = OpenWritten(files, name, STDERR_FILENO);
+  if (file.fd < 0) return Stop("cannot open error file %s", name);
+  bool written_before = !file.inherited && file.key && files.error_files.contains(*file.key);
+  int continues = file.inherited ? file.fd : -1;
+  if (WalkStop stop = AddErrorFile(files, file.key, name, continues)) return stop;
+  if (written_before && err_fp == &error_file && file.key == error_file_key) {
+    close(file.fd);  // the -e file in use goes on
+    return {};
+  }
+  if (written_before) {
+    lseek(file.fd, error_file_ends[*file.key], SEEK_SET);
+  } else if (!file.inherited && !Empty(file.fd, file.key)) {
+    return Stop("cannot open error file %s", name);
+  }
+  // Reports are flushed as they are made, so an earlier -e file holds nothing
+  // back; it is closed unless a standard stream, and its end kept.
+  if (err_fp == &error_file && error_file.fd > STDERR_FILENO) {
+    if (error_file_key) error_file_ends[*error_file_key] = lseek(error_file.fd, 0, SEEK_CUR);
+    close(error_file.fd);
+  }
+  error_file_key = file.key;
+  if (continues == STDERR_FILENO) {
+    err_fp = &std_err;
+    return {};
+  }
+  AttachOutput(error_file, file.fd);
   err_fp = &error_file;
   return {};
 }
@@ -98,10 +126,10 @@ WalkStop OpeningFiles::OpenErrorFile(const char* name) {
 RunFiles named;
 OpeningFiles opened;
 
-// Standard error takes the reports the -e file cannot, unless it is a file
-// the run reads or the -o file, as far as the names and the opens show (it
-// may share standard output's file: the shell chose that). From then on it
-// is a file the run writes.
+// Standard error takes a report unless it is a file the run reads (or was
+// to read, though refused) or the -o file, as far as the names and the opens
+// show (it may share standard output's file: the shell chose that). From
+// then on it is a file the run writes.
 bool StandardErrorTakesReport() {
   const std::optional<FileKey>& key = opened.files.standard_error;
   if (key && (IsReadOrOutput(named, *key) || IsReadOrOutput(opened.files, *key))) return false;
@@ -146,21 +174,28 @@ WalkStop ErrorFlag(int argc, char** argv, int& i, Files& files) {
 
 // Acts on each argument in turn, opening files through `files`: the run's
 // own opens, or the look at the names before it. Returns where the walk
-// stops, if it stops before the end.
+// stops, if it stops before the end; with `go_on`, the look goes on past
+// every stop, to see each name the line gives.
 template <class Files>
-WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
+WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on = false) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     WalkStop stop;
     if (arg[0] != '-') {
-      if (walk.raw_mode) return Stop("file parameter illegal with -r flag!");
-      walk.any_file = true;
-      stop = files.ConvertFile(arg, !walk.output_open);
+      if (walk.raw_mode) {
+        stop = Stop("file parameter illegal with -r flag!");
+      } else {
+        walk.any_file = true;
+        stop = files.ConvertFile(arg, !walk.output_open);
+      }
     } else {
       switch (arg[1]) {
       case 'r':
-        if (i != 1) return Stop("-r must be first if it occurs at all");
-        walk.raw_mode = true;
+        if (i != 1) {
+          stop = Stop("-r must be first if it occurs at all");
+        } else {
+          walk.raw_mode = true;
+        }
         break;
       case 'i': stop = InputFlag(argc, argv, i, walk, files); break;
       case 'o': stop = OutputFlag(argc, argv, i, walk, files); break;
@@ -168,7 +203,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
       default: stop = FormattingFlag(argc, argv, i, walk.raw_mode); break;
       }
     }
-    if (stop) return stop;
+    if (stop && !go_on) return stop;
   }
   return {};
 }
@@ -191,17 +226,33 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
   Exit(result == 0 ? 1 : 0);
 }
 
-// Refuses, before anything is written or read, a command line on which two
-// streams of the run would share a file, where the names show it. The look
-// runs the walk itself, so it ends exactly where the walk would stop first.
-void RefuseCollisions(int argc, char** argv) {
+// Every input the command line names, wherever the walk stops: a look that
+// goes on past every stop.
+std::map<FileKey, const char*> InputsNamed(int argc, char** argv) {
   SetDefaults();
   NotingFiles look;
   StartRunFiles(look.files);
   WalkState walk;
+  Walk(argc, argv, walk, look, true);
+  return look.files.inputs;
+}
+
+// Refuses, before anything is written or read, a command line on which two
+// streams of the run would share a file, where the names show it. The look
+// runs the walk itself, so it ends exactly where the walk would stop first.
+// Every input the line names counts as read from here on, so that no report
+// goes into one, the refusal included.
+void RefuseCollisions(int argc, char** argv) {
+  std::map<FileKey, const char*> inputs = InputsNamed(argc, argv);
+  SetDefaults();
+  standard_error_takes_report = StandardErrorTakesReport;
+  NotingFiles look;
+  StartRunFiles(look.files);
+  WalkState walk;
   WalkStop stop = Walk(argc, argv, walk, look);
-  if (stop.collision) Fatal("%s", stop.message.c_str());
   named = look.files;
+  named.inputs.merge(inputs);
+  if (stop.collision) Fatal("%s", stop.message.c_str());
 }
 
 // An empty file of its own that refuses every write, however it is opened
@@ -229,10 +280,12 @@ void GuardStandardDescriptors() {
 }  // namespace
 
 void Run(int argc, char** argv) {
+  // A write past the file-size limit fails, and is reported, as a full disk is.
+  signal(SIGXFSZ, SIG_IGN);
   GuardStandardDescriptors();
+  StartRunFiles(opened.files);
   RefuseCollisions(argc, argv);
   SetDefaults();
-  StartRunFiles(opened.files);
   standard_error_takes_report = StandardErrorTakesReport;
   WalkState walk;
   if (WalkStop stop = Walk(argc, argv, walk, opened)) End(stop);

@@ -664,20 +664,19 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
       {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
        "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
-      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1,
-       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
-      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1,
-       {{"a.c", "int a;\ntarvex: input file a.c is the error file\n"}}, {.stderr_to = "a.c"}},
+      // The refusal cannot go into the input either: nothing is written.
+      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
+      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
       {"stderr_is_o_file", {kA, out}, {"-o", "out.k", "a.c"}, "", "", 1,
        {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
        {.stderr_to = "out.k"}},
       // Standard error counts for the rest of the run once a file has been
       // converted while reports went there, whatever -e comes after.
-      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1,
-       {{"b.c", "int b;\ntarvex: input file b.c is the error file\n"}}, {.stderr_to = "b.c"}},
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1, {},
+       {.stderr_to = "b.c"}},
       {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
-       {{"err.k", "tarvex: input file /dev/stderr is the error file\n"}},
-       {.stderr_to = "err.k"}},
+       {{"err.k", ""}}, {.stderr_to = "err.k"}},
       {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
        "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
        {.stderr_to = "out.k"}},
@@ -690,9 +689,10 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {{"out.k", "int a;\n"}}, {.stdout_to = "a.c"}},
       {"e_before_input_stderr_is_input", {kA}, {"-e", "e.log", "a.c"}, document, "", 0,
        {{"e.log", ""}}, {.stderr_to = "a.c"}},
-      // In raw mode the input is converted at the end, when reports go to -e.
+      // In raw mode the input is converted at the end, when reports go to -e;
+      // the document goes on in standard error's file.
       {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
-       "", "", 0, {{"e.log", ""}, {"out.k", "int a;\n"}}, {.stderr_to = "out.k"}},
+       "", "", 0, {{"e.log", ""}, {"out.k", "old text\nint a;\n"}}, {.stderr_to = "out.k"}},
       {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
        {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
        {.stdout_to = "both", .stderr_to = "both"}},
@@ -719,7 +719,7 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
       {"stderr_is_later_input", {warns, kB}, {"-e", "/dev/full", "w.c", "b.c"}, w_part, "", 1, {},
        {.stderr_to = "b.c"}},
       {"stderr_is_o_file", {warns, out}, {"-e", "/dev/full", "-o", "out.k", "w.c"}, "", "", 1,
-       {{"out.k", w_part}}, {.stderr_to = "out.k"}},
+       {{"out.k", "old text\n" + w_part}}, {.stderr_to = "out.k"}},
       {"stderr_is_later_o_file", {warns, kB, out}, {"-e", "/dev/full", "w.c", "-o", "out.k", "b.c"},
        w_part, "", 1, {}, {.stderr_to = "out.k"}},
       // Each report would be read back and warn again, for ever.
@@ -767,13 +767,165 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
        w_done, "", 1,
        {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      // The refusal would go into the input it refuses: nothing is written.
       {"input_links_to_stderr_after_fallback", {warns},
-       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1,
-       {{"err.k", warning + "tarvex fifo.c 1,0: input file late.c is the error file\n"}},
+       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1, {{"err.k", warning}},
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
+}
+
+// The document of files that each convert to one text, as a run writes it.
+std::string DocumentOf(const std::vector<File>& files) {
+  std::string doc = Prologue();
+  for (const File& file : files) {
+    if (&file != &files.front()) doc += kPageBreak;
+    doc += Heading(file.name) + file.text;
+  }
+  return doc + kClosing;
+}
+
+// A name given to -o or -e for a file the run already writes (standard
+// output's or standard error's file as the shell opened it, or an earlier
+// -e file) continues that stream: nothing there is emptied or written over,
+// the order holds, and a socket works as a file does. Where no safe place
+// for a report is left, nothing is written. Each run under a file-size and
+// a time limit.
+TEST(CliTest, NamesForStreamsTheRunWrites) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File kept{"log", "kept\n"};
+  const std::string a_raw = "int a;\n";
+  const std::string w_raw = "s = {@S \"ab\"}\nx;\n";
+  const File a_doc{"a.c", a_raw};
+  const File b_doc{"b.c", "int b;\n"};
+  const File w_doc{"w.c", w_raw};
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string long_log = "kept kept kept\n";
+  const RunOptions appended{.stdout_to = "log"};
+  const RunOptions emptied{.stdout_to = "log", .stdout_opening = Opening::kEmpty};
+  const RunOptions joined{
+      .stdout_to = "log", .stdout_opening = Opening::kEmpty, .stderr_joined = true};
+  const RunOptions socket{.stdout_to = kSocket};
+  const RunOptions stderr_read_write{.stderr_to = "a.c", .stderr_opening = Opening::kReadWrite};
+
+  // clang-format off
+  std::vector<Case> cases = {
+      // The document goes on in standard output's file, by any name.
+      {"o_names_stdout_file", {kA, kept}, {"a.c", "-o", "log"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_names_stdout_file_emptied_by_shell", {kA, kept}, {"a.c", "-o", "log"}, "", "", 0,
+       {{"log", DocumentOf({a_doc})}}, emptied},
+      {"o_dev_stdout", {kA, kB, kept}, {"a.c", "-o", "/dev/stdout", "b.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc, b_doc})}}, appended},
+      {"o_dev_fd_1", {kA, kept}, {"-o", "/dev/fd/1", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_proc_self_fd_1", {kA, kept}, {"-o", "/proc/self/fd/1", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_symbolic_link_to_stdout_file", {kA, kept, SymbolicLink("l.k", kept)},
+       {"-o", "l.k", "a.c"}, "", "", 0, {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_hard_link_to_stdout_file", {kA, kept, HardLink("h.k", kept)}, {"-o", "h.k", "a.c"}, "",
+       "", 0, {{"log", "kept\n" + DocumentOf({a_doc})}, {"h.k", "kept\n" + DocumentOf({a_doc})}},
+       appended},
+      {"raw_o_dev_stdout", {kA, kept}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", "kept\n" + a_raw}}, appended},
+      {"raw_o_dev_stdout_read_write", {kA, {"log", long_log}}, {"-r", "-i", "a.c", "-o", "/dev/stdout"},
+       "", "", 0, {{"log", a_raw + long_log.substr(a_raw.size())}},
+       {.stdout_to = "log", .stdout_opening = Opening::kReadWrite}},
+
+      // Reports go on in standard error's file, or in an earlier -e file
+      // where it left off.
+      {"e_dev_stderr", {warns, {"elog", "kept\n"}}, {"-e", "/dev/stderr", "w.c"},
+       DocumentOf({w_doc}), "", 0, {{"elog", "kept\n" + warning}}, {.stderr_to = "elog"}},
+      {"e_names_stderr_file", {warns, kB}, {"w.c", "-e", "err.k", "b.c"},
+       DocumentOf({w_doc, b_doc}), "", 0, {{"err.k", warning}}, {.stderr_to = "err.k"}},
+      {"e_same_file_twice", {warns, kB}, {"-e", "log", "w.c", "-e", "log", "b.c"},
+       DocumentOf({w_doc, b_doc}), "", 0, {{"log", warning}}},
+      {"e_earlier_file_again", {warns, kB}, {"-e", "log", "w.c", "-e", "e2", "b.c", "-e", "./log", "w.c"},
+       DocumentOf({w_doc, b_doc, w_doc}), "", 0, {{"log", warning + warning}, {"e2", ""}}},
+      {"e_dev_stdout_beside_o", {warns, kept}, {"-o", "out.k", "-e", "/dev/stdout", "w.c"}, "", "",
+       0, {{"log", "kept\n" + warning}, {"out.k", DocumentOf({w_doc})}}, appended},
+      {"o_dev_stderr_beside_e", {kA, kept}, {"-e", "e.log", "-o", "/dev/stderr", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}, {"e.log", ""}}, {.stderr_to = "log"}},
+
+      // Streams the shell joined stay joined, in both modes.
+      {"raw_joined", {kA}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", a_raw}}, joined},
+      {"raw_joined_warning", {warns}, {"-r", "-i", "w.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", warning + w_raw}}, joined},
+      {"joined_o_names_their_file", {warns}, {"-o", "log", "w.c"}, "", "", 0,
+       {{"log", warning + DocumentOf({w_doc})}}, joined},
+      {"joined_e_dev_stdout", {warns}, {"-e", "/dev/stdout", "w.c"}, "", "", 0,
+       {{"log", warning + DocumentOf({w_doc})}}, joined},
+
+      // A socket cannot be opened again by name.
+      {"socket_raw_o_dev_stdout", {kA}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, a_raw, "", 0, {},
+       socket},
+      {"socket_o_dev_stdout_after_input", {kA, kB}, {"a.c", "-o", "/dev/stdout", "b.c"},
+       DocumentOf({a_doc, b_doc}), "", 0, {}, socket},
+      {"socket_e_dev_stdout", {warns}, {"-r", "-e", "/dev/stdout", "-i", "w.c", "-o", "out.k"},
+       warning, "", 0, {{"out.k", w_raw}}, socket},
+
+      // Still refused, before anything is written.
+      {"o_dev_stdout_is_input", {kA}, {"-o", "/dev/stdout", "a.c"}, "",
+       "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
+      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
+       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      {"o_dev_stderr_takes_reports", {kA, kept}, {"-o", "/dev/stderr", "a.c"}, "", "", 1,
+       {{"log", "kept\ntarvex: error file /dev/stderr is the output file\n"}},
+       {.stderr_to = "log"}},
+      // The refusal names the error file as -e named it.
+      {"o_dev_stderr_after_e_names_it", {kA, kept}, {"-e", "./log", "-o", "/dev/stderr", "a.c"}, "",
+       "", 1, {{"log", "kept\ntarvex: error file ./log is the output file\n"}},
+       {.stderr_to = "log"}},
+
+      // No report goes into an input through standard error, however the
+      // shell opened it: nothing is written.
+      {"stderr_read_write_is_input", {kA}, {"a.c"}, "", "", 1, {}, stderr_read_write},
+      {"raw_stderr_read_write_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
+       stderr_read_write},
+      {"stderr_emptied_is_input", {kA}, {"a.c"}, "", "", 1, {{"a.c", ""}},
+       {.stderr_to = "a.c", .stderr_opening = Opening::kEmpty}},
+      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"}, "",
+       "", 1, {}, stderr_read_write},
+      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"}, "", "", 1, {},
+       stderr_read_write},
+      // The input comes after the collision on the line.
+      {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
+      {"usage_error_before_the_input", {kA}, {"-o", "x.k", "-o", "y.k", "a.c"}, "", "", 1,
+       {{"x.k", ""}}, stderr_read_write},
+      {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
+       "", "", 1, {}, stderr_read_write},
+  };
+  // clang-format on
+  for (Case& c : cases) {
+    c.options.file_size = 1 << 20;
+    c.options.time_limit = 60;
+    Check(c);
+  }
+}
+
+// The look at the names follows a chain of links to a file the run creates
+// as far as the system does (40 links), so such a collision is refused
+// before anything is written; one link more, and the open itself fails.
+TEST(CliTest, LinksAsFarAsTheSystemFollows) {
+  const std::string a_part = Prologue() + Heading("a.c") + "int a;\n";
+  for (int links : {39, 40, 41}) {
+    Case c{"chain_of_" + std::to_string(links),          {kA, kB},
+           {"a.c", "-o", "n.k", "-e", "c1", "b.c"},      "",
+           "tarvex: error file c1 is the output file\n", 1};
+    for (int i = 1; i <= links; ++i) {
+      std::string to = i == links ? "n.k" : "c" + std::to_string(i + 1);
+      c.files.push_back({"c" + std::to_string(i), "", to, true});
+    }
+    if (links > 40) {
+      c.out = a_part;
+      c.err = "tarvex a.c 2,0: cannot open error file c1\n";
+      c.written = {{"n.k", ""}};
+    }
+    Check(c);
+  }
 }
 
 bool WriteText(const char* path, const std::string& text) {
@@ -828,6 +980,16 @@ TEST(CliTest, SameInodeNumberOnTwoFileSystems) {
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(ReadFile(sandbox.Path(args[1])), document);
     }
+    EXPECT_EQ(ReadFile(sandbox.Path("one/a.c")), "int a;\n");
+    // Standard output and standard error on the one, and a name for the other.
+    RunResult raw = sandbox.Run({"-r", "-i", "one/a.c", "-o", "two/a.c"},
+                                {.stdout_to = sandbox.Path("one/a.c")});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(ReadFile(sandbox.Path("two/a.c")), "int a;\n");
+    raw = sandbox.Run({"-r", "-e", "two/a.c", "-i", "one/a.c", "-o", "one/n.k"},
+                      {.stderr_to = sandbox.Path("one/a.c")});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(ReadFile(sandbox.Path("two/a.c")), "");
     EXPECT_EQ(ReadFile(sandbox.Path("one/a.c")), "int a;\n");
   }
   umount2(one.c_str(), MNT_DETACH);

@@ -64,6 +64,7 @@ TEST(FaultTest, WriteFailsPartWay) {
        "cannot write output file /dev/full\n"},
       {"raw_o_full", {"-r", "-i", "large.c", "-o", "/dev/full"}, {},
        "cannot write output file /dev/full\n"},
+      // SIGXFSZ as a shell leaves it: the limit is a failed write, not a death.
       {"o_past_file_size_limit", {"-o", "out", "large.c", "missing.c"}, {.file_size = kFileSizeLimit},
        "cannot write output file out\n"},
       {"raw_o_past_file_size_limit", {"-r", "-i", "large.c", "-o", "out"}, {.file_size = kFileSizeLimit},

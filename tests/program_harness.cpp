@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -44,7 +46,7 @@ std::string Sandbox::Path(const std::string& name) const { return (work_ / name)
 std::map<std::string, std::string> Sandbox::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-    if (entry.is_regular_file() && !entry.is_symlink()) {
+    if (!entry.is_symlink() && entry.is_regular_file()) {  // a link may loop
       files[entry.path().lexically_relative(work_).string()] = ReadFile(entry.path());
     }
   }
@@ -58,6 +60,28 @@ const std::vector<std::string> kLauncher = {TARVEX_EMULATOR, TARVEX_BINARY};
 #else
 const std::vector<std::string> kLauncher = {TARVEX_BINARY};
 #endif
+
+// The flags of an open of a standard stream's file by the shell.
+int OpenFlags(Opening opening) {
+  switch (opening) {
+  case Opening::kAppend: return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+  case Opening::kEmpty: return O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  case Opening::kReadWrite: return O_RDWR | O_CREAT | O_CLOEXEC;
+  }
+  return -1;
+}
+
+// Reads `fd` to its end and closes it.
+std::string ReadAll(int fd) {
+  std::string text;
+  char block[4096];
+  ssize_t n;
+  while ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) text.append(block, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> copies = kLauncher;
@@ -73,6 +97,10 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     close(pipe_fds[0]);
   }
+  // The program writes into pipe_fds[1]; the test reads pipe_fds[0].
+  if (stdout_to == kSocket && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_fds) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -81,6 +109,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     // here close on exec, so the program starts with just 0, 1 and 2.
     // An ignored signal would stay ignored across exec: set what a user's shell has.
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     if (chdir(work_.c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out = pipe_fds[1];
@@ -88,13 +117,13 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
       out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } else if (stdout_to == kClosed) {
       out = open("/dev/null", O_RDONLY | O_CLOEXEC);  // stands in until closed below
-    } else if (stdout_to != kClosedPipe) {
-      out = open(stdout_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    } else if (stdout_to != kClosedPipe && stdout_to != kSocket) {
+      out = open(stdout_to.c_str(), OpenFlags(options.stdout_opening), 0666);
     }
-    int err =
-        options.stderr_to.empty()
-            ? open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-            : open(options.stderr_to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int err = options.stderr_to.empty()
+                  ? open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                  : open(options.stderr_to.c_str(), OpenFlags(options.stderr_opening), 0666);
+    if (options.stderr_joined) err = out;
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (stdout_to == kClosed) close(1);
@@ -104,18 +133,20 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     if (options.file_size > 0) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
       rlimit limit{options.file_size, options.file_size};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    alarm(options.time_limit);  // stays set across exec
     execv(argv[0], argv.data());
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  // Read before waiting: the program ends only once its output is taken.
+  std::string socket_out = stdout_to == kSocket ? ReadAll(pipe_fds[0]) : std::string();
   int wait_status = 0;
   if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
   RunResult result;
-  result.out = stdout_to.empty() ? ReadFile(out_path) : std::string();
+  result.out = stdout_to.empty() ? ReadFile(out_path) : socket_out;
   result.err = options.stderr_to.empty() ? ReadFile(err_path) : std::string();
   result.status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
                   : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)

@@ -17,16 +17,26 @@ std::string ReadFile(const std::filesystem::path& path);
 inline const std::string kClosedPipe = "|closed pipe";
 // Standard output closed altogether.
 inline const std::string kClosed = "|closed";
+// Standard output as one end of a pair of sockets, captured from the other.
+inline const std::string kSocket = "|socket";
+
+// How the shell opens a file as a standard stream: ">>", ">" or "<>".
+enum class Opening { kAppend, kEmpty, kReadWrite };
 
 // What the run is started with besides its arguments.
 struct RunOptions {
-  // Empty: standard output is captured. Else kClosedPipe, kClosed, or a
-  // file (relative to the working directory, or absolute) appended to.
+  // Empty: standard output is captured. Else kClosedPipe, kClosed, kSocket
+  // (captured too), or a file (relative to the working directory, or
+  // absolute) opened as `stdout_opening` says.
   std::string stdout_to = {};
   // Empty: standard error is captured. Else a file, as for stdout_to.
   std::string stderr_to = {};
-  rlim_t open_files = 0;  // 0: the limit the tests run with
-  rlim_t file_size = 0;   // 0: unchanged; writes beyond it fail with EFBIG
+  Opening stdout_opening = Opening::kAppend;
+  Opening stderr_opening = Opening::kAppend;
+  bool stderr_joined = false;  // 2>&1: standard error is standard output's open file
+  rlim_t open_files = 0;       // 0: the limit the tests run with
+  rlim_t file_size = 0;        // 0: unchanged
+  unsigned time_limit = 0;     // seconds until SIGALRM ends the run; 0: none
   bool stderr_closed = false;
   bool ignore_sigpipe = false;  // a closed pipe then fails writes with EPIPE
 };
