@@ -24,9 +24,9 @@ std::set<std::string> ListedFlags() {
 // The words the completion offers after `words`, the last being the word
 // being completed.
 std::set<std::string> Completions(const std::vector<std::string>& words) {
-  std::string command = "bash -c '. \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tarvex; "
-                        "printf \"%s\\n\" \"${COMPREPLY[@]}\"' " TARVEX_SOURCE_DIR
-                        "/completion/tarvex.bash";
+  std::string command =
+      "bash -c '. \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tarvex; "
+      "printf \"%s\\n\" \"${COMPREPLY[@]}\"' " TARVEX_SOURCE_DIR "/completion/tarvex.bash";
   for (const std::string& word : words) command += " '" + word + "'";
   std::set<std::string> offered;
   FILE* pipe = popen(command.c_str(), "r");

@@ -28,6 +28,7 @@ if(BUILD_TESTING)
     tests/flags_test.cpp
     tests/flag_list_test.cpp
     tests/cli_test.cpp
+    tests/identity_test.cpp
     tests/fault_test.cpp
     tests/large_file_test.cpp
     tests/program_harness.cpp)
