@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes one of four deterministic ~20 MB inputs of plain C text, lines of 40
-bytes, that differ only in where the walk must stop: at a "#" (a row the walk
+bytes, that differ only in where the engine must stop: at a "#" (a row the engine
 writes itself) once in each 64-byte step of the file, at a random place in it
 ("one-per-step"); twice in each step ("two-per-step"); as many times as
 one-per-step but anywhere, so that a step holds none, one or several
 ("anywhere"); or nowhere ("none"). Beside each other they show what a stop
-costs, and what its place costs: a walk whose branches follow the number of
+costs, and what its place costs: an engine whose branches follow the number of
 stops in a step pays for it where that number follows no pattern.
 Usage: gen-stops.py KIND > FILE
 """

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Where the scanner's walks stop: bytes handed to the rows per KB of input, raw and document mode,
+# Where the scanner's engines stop: bytes handed to the rows per KB of input, raw and document mode,
 # from a build that counts them (build/hits): usage: hits.sh [CORPUSDIR] [FILE]
 set -euo pipefail
 
@@ -20,7 +20,7 @@ measure() {
   shift
   "$build/tarvex" "$@" 2>"$log" >/dev/null
   tail -n 1 "$log" | awk -v mode="$mode" -v kb="$(( size / 1024 ))" '
-    { printf "  %-9s %7.1f hits per KB (walk stops %d, bytes taken one at a time %d)\n",
+    { printf "  %-9s %7.1f hits per KB (engine stops %d, bytes taken one at a time %d)\n",
       mode, ($2 + $4) / kb, $2, $4 }'
 }
 

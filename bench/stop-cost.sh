@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What a stop of the walk costs, and what its place costs: the conversion of
-# four inputs that differ only in where the walk stops (gen-stops.py), timed
+# What a stop of the engine costs, and what its place costs: the conversion of
+# four inputs that differ only in where the engine stops (gen-stops.py), timed
 # by scan-time.sh: usage: stop-cost.sh [OUTDIR]  (RUNS=n sets the run count)
 set -euo pipefail
 

@@ -123,6 +123,13 @@ bool IsReadOrOutput(const RunFiles& files, const FileKey& key) {
   return NameIn(files.inputs, key) != nullptr || Is(files.output, key);
 }
 
+bool StandardErrorTakesReport(const RunFiles& named, RunFiles& opened) {
+  const std::optional<FileKey>& key = opened.standard_error;
+  if (key && (IsReadOrOutput(named, *key) || IsReadOrOutput(opened, *key))) return false;
+  opened.standard_error_written = true;
+  return true;
+}
+
 WalkStop AddInput(RunFiles& files, const std::optional<FileKey>& key, const char* name,
                   bool to_standard_output) {
   if (to_standard_output) files.document_on_standard_output = true;

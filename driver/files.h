@@ -91,6 +91,12 @@ WrittenFile OpenWritten(const RunFiles& files, const char* name, int first);
 // Whether `key` is a file the run reads, or the -o file.
 bool IsReadOrOutput(const RunFiles& files, const FileKey& key);
 
+// Standard error takes a report unless it is a file the run reads (or was
+// to read, though refused) or the -o file, as far as the names (`named`) and
+// the opens (`opened`) show; it may share standard output's file: the shell
+// chose that. From then on it is a file the run writes.
+bool StandardErrorTakesReport(const RunFiles& named, RunFiles& opened);
+
 // Each notes a file about to be read or emptied, given the key of what its
 // name opens (none if it is no regular file), and returns the walk's stop
 // when it collides with a stream that counts. `at_run` is set when the open

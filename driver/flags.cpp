@@ -84,24 +84,34 @@ bool ReadNumberAndUnit(const char* text, float* value, char* unit) {
 const char* const kVersionLine = "tarvex Version 3.11 (December 1996)";
 const char* const kUsageLine = "usage: tarvex C-files   or   tarvex -r Kesra-files";
 
-// One line for each flag, after the usage line.
-constexpr const char* kFlagLines =
-    "  -r          raw mode, first argument: the -i file as a bare fragment to -o\n"
-    "  -i FILE     the input of raw mode\n"
-    "  -o FILE     write the output to FILE instead of standard output\n"
-    "  -e FILE     write the diagnostics to FILE instead of standard error\n"
-    "  -p STYLE    print style: fixed (the default), varying or symbol\n"
-    "  -f FONT     font family named in the prologue\n"
-    "  -s SIZE     font size named in the prologue\n"
-    "  -v VSIZE    line spacing named in the prologue (default 1.1fx)\n"
-    "  -tN         input tab interval in columns, attached (default 8): -t4\n"
-    "  -TNU        output tab interval and unit of cipmfsv, attached: -T2.5c\n"
-    "  -n          no heading before the files that follow\n"
-    "  -V          the version, as a report on standard error\n"
-    "  -u          the usage line, as a report on standard error\n"
-    "  --help      this text (alone on the command line)\n"
-    "  --version   the version on standard output (alone on the command line)\n"
-    "Flags act on the files after them; man tarvex has every flag and message.\n";
+static const FlagLine kFlagList[] = {
+    {"-r", "", "raw mode, first argument: the -i file as a bare fragment to -o"},
+    {"-i", " FILE", "the input of raw mode"},
+    {"-o", " FILE", "write the output to FILE instead of standard output"},
+    {"-e", " FILE", "write the diagnostics to FILE instead of standard error"},
+    {"-p", " STYLE", "print style: fixed (the default), varying or symbol"},
+    {"-f", " FONT", "font family named in the prologue"},
+    {"-s", " SIZE", "font size named in the prologue"},
+    {"-v", " VSIZE", "line spacing named in the prologue (default 1.1fx)"},
+    {"-t", "N", "input tab interval in columns, attached (default 8): -t4"},
+    {"-T", "NU", "output tab interval and unit of cipmfsv, attached: -T2.5c"},
+    {"-n", "", "no heading before the files that follow"},
+    {"-V", "", "the version, as a report on standard error"},
+    {"-u", "", "the usage line, as a report on standard error"},
+    {"--help", "", "this text (alone on the command line)"},
+    {"--version", "", "the version on standard output (alone on the command line)"},
+};
+
+const std::span<const FlagLine> kFlags = kFlagList;
+
+// The --help text after the usage line: a line for each flag, its meaning
+// from column 15, then where to read more.
+static void PutFlagLines(Output& out) {
+  for (const FlagLine& flag : kFlags) {
+    PutFormat(out, "  %-12s%s\n", (std::string(flag.flag) + flag.value).c_str(), flag.meaning);
+  }
+  PutString(out, "Flags act on the files after them; man tarvex has every flag and message.\n");
+}
 
 void AnswerHelpOrVersion(int argc, char** argv) {
   if (argc != 2) return;
@@ -111,7 +121,7 @@ void AnswerHelpOrVersion(int argc, char** argv) {
   if (word == "--help") {
     PutString(std_out, kUsageLine);
     PutString(std_out, "\n");
-    PutString(std_out, kFlagLines);
+    PutFlagLines(std_out);
   } else {
     PutString(std_out, kVersionLine);
     PutString(std_out, "\n");

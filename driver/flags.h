@@ -3,6 +3,7 @@
 #define TARVEX_DRIVER_FLAGS_H
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Where the walk ends before its last argument: the report to make and the
@@ -47,6 +48,18 @@ WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
 // The texts of -V and -u.
 extern const char* const kVersionLine;
 extern const char* const kUsageLine;
+
+// A flag as --help shows it: the flag, what follows it (after a space if the
+// value may be a separate argument), and its meaning.
+struct FlagLine {
+  const char* flag;
+  const char* value;
+  const char* meaning;
+};
+
+// Every flag the program takes, in the order of --help. The tests check that
+// --help, the completion and the manual each name every one of them.
+extern const std::span<const FlagLine> kFlags;
 
 // Answers a command line that is "--help" or "--version" alone, the words a
 // newcomer tries first, on standard output with status 0, and ends the

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   AnswerHelpOrVersion(argc, argv);
-  Run(argc, argv);
+  WalkCommandLine(argc, argv);
 }

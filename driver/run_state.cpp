@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "document/document.h"
-
 std::string file_name;
 int64_t line_num;
 int64_t line_pos;
@@ -43,7 +41,6 @@ void SetDefaults() {
   out_file = nullptr;
   out_file_name = nullptr;
   standard_error_takes_report = nullptr;
-  StartDocument();
 
   headers_option = 1;
   style_option = 0;

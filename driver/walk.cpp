@@ -1,10 +1,7 @@
 // The command-line walk: the two modes, the streams and the file parameters.
 #include "driver/walk.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -13,129 +10,30 @@
 #include "driver/files.h"
 #include "driver/flags.h"
 #include "driver/names.h"
+#include "driver/opening_files.h"
 #include "driver/run_state.h"
 #include "scan/scan.h"
 
-// Inputs and outputs past 2 GiB need 64-bit file offsets, on 32-bit systems too.
-static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
-
 namespace {
 
-Input input;         // the input being converted
-Output file_output;  // the stream opened by -o
-Output error_file;   // the stream opened by -e
-
-// The walk's files as the run opens them: each open is checked against the
-// streams of the run before a byte is read from the file or it is emptied.
-struct OpeningFiles {
-  static constexpr bool kAtRun = true;
-  RunFiles files;
-
-  WalkStop OpenInput(const char* name, bool to_standard_output = false);
-  WalkStop ConvertFile(const char* name, bool to_standard_output);
-  WalkStop OpenOutput(const char* name);
-  WalkStop OpenErrorFile(const char* name);
-
- private:
-  std::optional<FileKey> error_file_key;     // the file error_file writes
-  std::map<FileKey, off_t> error_file_ends;  // where each closed -e file left off
+// The walk's files as the run opens them, each file parameter converted at
+// once and closed, so that any number of files can follow.
+struct ConvertingFiles : OpeningFiles {
+  WalkStop ConvertFile(const char* name, bool to_standard_output) {
+    if (WalkStop stop = OpenInput(name, to_standard_output)) return stop;
+    NoteConversion(files);
+    ProcessStandAlone(name, input, to_standard_output ? std_out : *out_file);
+    close(input.fd);
+    return {};
+  }
 };
-
-// Opens `name` as the input and makes it the file of the position. Refuses
-// a directory.
-WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Stop("cannot open input file %s", name);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Stop("cannot open input file %s", name);
-  if (WalkStop stop = AddInput(files, KeyOf(st), name, to_standard_output)) return stop;
-  AttachInput(input, fd);
-  file_name = name;
-  line_num = 1;
-  line_pos = 0;
-  return {};
-}
-
-// A file parameter of document mode: converted at once, then closed so that
-// any number of files can follow.
-WalkStop OpeningFiles::ConvertFile(const char* name, bool to_standard_output) {
-  if (WalkStop stop = OpenInput(name, to_standard_output)) return stop;
-  NoteConversion(files);
-  ProcessStandAlone(name, input, to_standard_output ? std_out : *out_file);
-  close(input.fd);
-  return {};
-}
-
-// Empties the regular file open as `fd`; true if it is no regular file.
-bool Empty(int fd, const std::optional<FileKey>& key) { return !key || ftruncate(fd, 0) == 0; }
-
-// -o: the output, created or emptied at once; a name for standard output or
-// standard error continues that stream instead.
-WalkStop OpeningFiles::OpenOutput(const char* name) {
-  WrittenFile file = OpenWritten(files, name, STDOUT_FILENO);
-  if (file.fd < 0) return Stop("cannot open output file %s", name);
-  int continues = file.inherited ? file.fd : -1;
-  if (WalkStop stop = AddOutput(files, file.key, name, kAtRun, continues)) return stop;
-  out_file_name = name;
-  if (continues == STDOUT_FILENO) {
-    out_file = &std_out;  // what the document left there stays, in order
-    return {};
-  }
-  if (!file.inherited && !Empty(file.fd, file.key)) return Stop("cannot open output file %s", name);
-  AttachOutput(file_output, file.fd);
-  file_output.on_write_failure = DocumentWriteFailed;
-  out_file = &file_output;
-  return {};
-}
-
-// -e: later diagnostics go to the named file. A file an earlier -e wrote
-// goes on where that one left off; a name for standard error or standard
-// output continues that stream.
-WalkStop OpeningFiles::OpenErrorFile(const char* name) {
-  WrittenFile file = OpenWritten(files, name, STDERR_FILENO);
-  if (file.fd < 0) return Stop("cannot open error file %s", name);
-  bool written_before = !file.inherited && file.key && files.error_files.contains(*file.key);
-  int continues = file.inherited ? file.fd : -1;
-  if (WalkStop stop = AddErrorFile(files, file.key, name, continues)) return stop;
-  if (written_before && err_fp == &error_file && file.key == error_file_key) {
-    close(file.fd);  // the -e file in use goes on
-    return {};
-  }
-  if (written_before) {
-    lseek(file.fd, error_file_ends[*file.key], SEEK_SET);
-  } else if (!file.inherited && !Empty(file.fd, file.key)) {
-    return Stop("cannot open error file %s", name);
-  }
-  // Reports are flushed as they are made, so an earlier -e file holds nothing
-  // back; it is closed unless a standard stream, and its end kept.
-  if (err_fp == &error_file && error_file.fd > STDERR_FILENO) {
-    if (error_file_key) error_file_ends[*error_file_key] = lseek(error_file.fd, 0, SEEK_CUR);
-    close(error_file.fd);
-  }
-  error_file_key = file.key;
-  if (continues == STDERR_FILENO) {
-    err_fp = &std_err;
-    return {};
-  }
-  AttachOutput(error_file, file.fd);
-  err_fp = &error_file;
-  return {};
-}
 
 // The files the look at the names met, and those the run has opened.
 RunFiles named;
-OpeningFiles opened;
+ConvertingFiles opened;
 
-// Standard error takes a report unless it is a file the run reads (or was
-// to read, though refused) or the -o file, as far as the names and the opens
-// show (it may share standard output's file: the shell chose that). From
-// then on it is a file the run writes.
-bool StandardErrorTakesReport() {
-  const std::optional<FileKey>& key = opened.files.standard_error;
-  if (key && (IsReadOrOutput(named, *key) || IsReadOrOutput(opened.files, *key))) return false;
-  opened.files.standard_error_written = true;
-  return true;
-}
+// Asked before a report goes to standard error (standard_error_takes_report).
+bool ReportsCanGoToStandardError() { return StandardErrorTakesReport(named, opened.files); }
 
 // What the walk has met so far.
 struct WalkState {
@@ -220,9 +118,10 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on =
 [[noreturn]] void FinishRaw(const WalkState& walk) {
   if (!walk.input_open) Fatal("-r: missing -i option");
   if (!walk.output_open) Fatal("-r: missing -o option");
-  int result = Scan(input, *out_file);
-  if (result == 0 && input.read_failed) Fatal("cannot read input file %s", file_name.c_str());
-  close(input.fd);
+  int result = Scan(opened.input, *out_file);
+  if (result == 0 && opened.input.read_failed)
+    Fatal("cannot read input file %s", file_name.c_str());
+  close(opened.input.fd);
   Exit(result == 0 ? 1 : 0);
 }
 
@@ -245,7 +144,7 @@ std::map<FileKey, const char*> InputsNamed(int argc, char** argv) {
 void RefuseCollisions(int argc, char** argv) {
   std::map<FileKey, const char*> inputs = InputsNamed(argc, argv);
   SetDefaults();
-  standard_error_takes_report = StandardErrorTakesReport;
+  standard_error_takes_report = ReportsCanGoToStandardError;
   NotingFiles look;
   StartRunFiles(look.files);
   WalkState walk;
@@ -255,38 +154,17 @@ void RefuseCollisions(int argc, char** argv) {
   if (stop.collision) Fatal("%s", stop.message.c_str());
 }
 
-// An empty file of its own that refuses every write, however it is opened
-// again (as /dev/stdout, say); /dev/null, read-only, where the system has none.
-int OpenSealedFile() {
-  int fd = memfd_create("closed", MFD_ALLOW_SEALING);
-  if (fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK) == 0) {
-    AddSealedFile(fd);
-    return fd;
-  }
-  if (fd >= 0) close(fd);
-  return open("/dev/null", O_RDONLY);
-}
-
-// Fills a closed standard descriptor with an empty file that takes no
-// writes: otherwise the first file opened would take its place, and reports
-// or the document would be written into it. A write to it then fails, by
-// whatever name, and is reported as such.
-void GuardStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && OpenSealedFile() != fd) return;
-  }
-}
-
 }  // namespace
 
-void Run(int argc, char** argv) {
+void WalkCommandLine(int argc, char** argv) {
   // A write past the file-size limit fails, and is reported, as a full disk is.
   signal(SIGXFSZ, SIG_IGN);
   GuardStandardDescriptors();
   StartRunFiles(opened.files);
   RefuseCollisions(argc, argv);
   SetDefaults();
-  standard_error_takes_report = StandardErrorTakesReport;
+  StartDocument();
+  standard_error_takes_report = ReportsCanGoToStandardError;
   WalkState walk;
   if (WalkStop stop = Walk(argc, argv, walk, opened)) End(stop);
   if (walk.raw_mode) FinishRaw(walk);

@@ -99,7 +99,7 @@ void PutBytes(Output& out, const char* data, std::size_t size);
 // Writes `count` copies of `c`, a block at a time.
 void PutRepeated(Output& out, char c, long long count);
 
-// printf-style write of at most a few hundred bytes of text.
+// printf-style write of a text of any length, formatted whole before it is written.
 [[gnu::format(printf, 2, 3)]] void PutFormat(Output& out, const char* format, ...);
 
 #endif  // TARVEX_STREAM_TEXT_STREAM_H

@@ -1,0 +1,184 @@
+// What the command-line tests share: a case (the files before the run, the
+// arguments, what the run must print and leave) and Check, which runs one,
+// with links made while the run reads a FIFO; and the texts of the document
+// that the flags shape.
+#ifndef TARVEX_TESTS_CLI_CASES_H
+#define TARVEX_TESTS_CLI_CASES_H
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/program_harness.h"
+
+namespace fs = std::filesystem;
+
+// A file the case creates before the run, or expects afterwards. A name
+// ending in "/" is a directory; a file with a link target is a link to it.
+struct File {
+  std::string name;
+  std::string text;
+  std::string link_to = {};
+  bool symbolic = false;
+};
+
+inline File HardLink(const std::string& name, const File& target) {
+  return {name, target.text, target.name, false};
+}
+inline File SymbolicLink(const std::string& name, const File& target) {
+  return {name, target.text, target.name, true};
+}
+
+struct Case {
+  std::string id;
+  std::vector<File> files;  // created before the run
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+  // Files the run creates or changes, with their contents afterwards. Every
+  // other file must be left as it was, and no file may appear besides these.
+  std::vector<File> written = {};
+  // How standard output and the limits are set; `out` is empty unless
+  // standard output is captured.
+  RunOptions options = {};
+  // Symbolic links made while the run reads the FIFO "fifo.c", which then
+  // ends empty: names that reach a file of the run only after the look at
+  // the names before the walk.
+  std::vector<File> made_while_reading_fifo = {};
+};
+
+// Makes the links of `c` once the run has opened the FIFO, then ends it.
+// Gives up when the run ends without opening it.
+inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
+                                        const std::atomic<bool>& done) {
+  const std::string fifo = sandbox.Path("fifo.c");
+  if (mkfifo(fifo.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed";
+  return std::thread([&c, &sandbox, &done, fifo] {
+    int fd = -1;
+    while (fd < 0 && !done) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const File& link : c.made_while_reading_fifo) {
+      fs::create_symlink(link.link_to, sandbox.Path(link.name));
+    }
+    if (fd >= 0) close(fd);
+  });
+}
+
+// Runs the case and compares its streams, its status and every file.
+inline void Check(const Case& c) {
+  SCOPED_TRACE(c.id);
+  Sandbox sandbox;
+  std::map<std::string, std::string> expected;
+  for (const File& file : c.files) {
+    if (file.link_to.empty()) {
+      sandbox.Create(file.name, file.text);
+    } else if (file.symbolic) {
+      fs::create_symlink(file.link_to, sandbox.Path(file.name));
+      continue;  // the target stands for it
+    } else {
+      fs::create_hard_link(sandbox.Path(file.link_to), sandbox.Path(file.name));
+    }
+    if (!file.name.ends_with('/')) expected[file.name] = file.text;
+  }
+  for (const File& file : c.written) expected[file.name] = file.text;
+
+  std::atomic<bool> done = false;
+  std::thread maker;
+  if (!c.made_while_reading_fifo.empty()) maker = MakeWhileReadingFifo(c, sandbox, done);
+  RunResult result = sandbox.Run(c.args, c.options);
+  done = true;
+  if (maker.joinable()) maker.join();
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(sandbox.Files(), expected);
+}
+
+// The parts of the prologue that the flags change.
+struct Look {
+  std::string style = "fixed";
+  std::string font = "Courier";
+  std::string face = "Base";
+  std::string size = "9p";
+  std::string line = "1.1fx";
+  std::string tabin = "8";
+  std::string tabout = "8s";
+};
+
+inline const Look kVarying{
+    .style = "varying", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
+inline const Look kSymbol{
+    .style = "symbol", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
+
+// clang-format off
+inline std::string Prologue(const Look& look = {}) {
+  return "@SysInclude { cdoc }\n"
+         "@Use { @CP\n"
+         "    style  { " + look.style + " }\n"
+         "    font   { " + look.font + " }\n"
+         "    size   { " + look.size + " }\n"
+         "    line   { " + look.line + " }\n"
+         "    tabin  { " + look.tabin + " }\n"
+         "    tabout { " + look.tabout + " }\n"
+         "{}\n"
+         "}\n"
+         "@Document\n"
+         "    @InitialFont { \"" + look.font + "\" \"" + look.face + "\" \"" + look.size + "\" }\n"
+         "    @InitialBreak { lines \"" + look.line + "\" nohyphen }\n"
+         "//\n"
+         "@Text @Begin\n\n";
+}
+// clang-format on
+
+inline std::string Heading(const std::string& name) {
+  return "{ Times Bold \"+3p\" } @Font \"" + name + "\"\n@DP\n";
+}
+
+inline const std::string kPageBreak = "@NP\n\n";
+inline const std::string kClosing = "@End @Text\n";
+
+// A small program with a directive, a comment, braces, a string literal, a
+// line comment holding quotes, and two tabs; it ends at line 6, column 0.
+inline const std::string kSmall =
+    "#include <stdio.h>\n"
+    "/* greet {the} user */\n"
+    "int main() {\n"
+    "\tprintf(\"hi\\n\");\t// say \"hi\"\n"
+    "}\n";
+inline const std::string kSmallSpaces =
+    "$$include <stdio.h>\n"
+    "{@C \"/* greet {the} user */\"}\n"
+    "int main() ${\n"
+    "        printf({@S \"hi\\\\n\"}); {@C \"// say \\\"hi\\\"\"}\n"
+    "$}\n";
+inline const std::string kSmallOperators =
+    "$$include <stdio.h>\n"
+    "{@C \"/* greet {the} user */\"}\n"
+    "int main() ${\n"
+    " $>3.0ft printf({@S \"hi\\\\n\"}); $>9.0ft {@C \"// say \\\"hi\\\"\"}\n"
+    "$}\n";
+
+// Plain files that convert to themselves and end at line 2, column 0.
+inline const File kA{"a.c", "int a;\n"};
+inline const File kB{"b.c", "int b;\n"};
+// A tab at the start of a line, and one after two characters.
+inline const File kTab{"t.c", "\tx\n"};
+inline const File kTab2{"t2.c", "ab\tc\n"};
+
+inline const std::string kVersion = "tarvex Version 3.11 (December 1996)";
+inline const std::string kUsage = "usage: tarvex C-files   or   tarvex -r Kesra-files";
+
+#endif  // TARVEX_TESTS_CLI_CASES_H

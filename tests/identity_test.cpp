@@ -1,0 +1,484 @@
+// The identity rule, run as a user runs it: no file the run reads is written
+// by it, and its document and diagnostics never share a file, however the
+// files are named (links, links made while the run goes on through a FIFO,
+// the standard streams, sockets), and a file is its device and inode (two
+// file systems mounted in a mount namespace of the test's own).
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli_cases.h"
+#include "tests/program_harness.h"
+
+namespace {
+
+// No file the run reads is emptied or written by -o or -e, however it is
+// named: such a command line is refused before anything is opened for
+// writing or read, and every file stays as it was. So is -e naming the -o
+// file.
+TEST(CliTest, OutputNamesAFileTheRunReads) {
+  const File hard = HardLink("h.c", kA);
+  const File sym = SymbolicLink("l.c", kA);
+  const File old{"x", "old text\n"};
+  const std::string o_is_a = "tarvex: input file a.c is the output file\n";
+  const std::string e_is_a = "tarvex: input file a.c is the error file\n";
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File both{"both.k", "old text\n"};
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"o_before_input", {kA}, {"-o", "a.c", "a.c"}, "", o_is_a, 1},
+      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"o_relative_name", {kA}, {"-o", "a.c", "./a.c"}, "",
+       "tarvex: input file ./a.c is the output file\n", 1},
+      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, "", o_is_a, 1},
+      {"o_symbolic_link", {kA, sym}, {"-o", "l.c", "a.c"}, "", o_is_a, 1},
+      {"o_names_a_later_input", {kA, old}, {"-o", "x", "a.c", "x"}, "",
+       "tarvex: input file x is the output file\n", 1},
+      {"e_before_input", {kA}, {"-e", "a.c", "a.c"}, "", e_is_a, 1},
+      {"e_after_input", {kA}, {"a.c", "-ea.c"}, "", e_is_a, 1},
+      {"e_hard_link", {kA, hard}, {"-e", "h.c", "a.c"}, "",
+       "tarvex: input file a.c is the error file\n", 1},
+      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"}, "",
+       "tarvex: input file l.c is the error file\n", 1},
+      {"e_names_output", {warns, both}, {"-o", "both.k", "-e", "both.k", "w.c"}, "",
+       "tarvex: error file both.k is the output file\n", 1},
+      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "",
+       "tarvex: error file ./both.k is the output file\n", 1},
+
+      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
+      {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
+      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
+      // An -e file counts after a later -e takes the reports.
+      {"input_made_by_earlier_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c"}, "",
+       "tarvex: input file n.c is the error file\n", 1},
+      {"o_names_earlier_e_file", {warns, both}, {"-e", "both.k", "-e", "e.log", "-o", "./both.k", "w.c"},
+       "", "tarvex: error file both.k is the output file\n", 1},
+      {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
+       e_is_a, 1},
+
+      // The look at the names ends where the walk would stop first: what
+      // comes before keeps its effect and its report.
+      {"stops_at_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "",
+       "tarvex: unknown command line flag -x\n", 1, {{"a.c", ""}}},
+      {"stops_at_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "",
+       "tarvex: cannot open input file nosuch.c\n", 1, {{"a.c", ""}}},
+      {"stops_at_V", {kA}, {"a.c", "-V", "-o", "a.c"}, Prologue() + Heading("a.c") + "int a;\n",
+       "tarvex a.c 2,0: " + kVersion + "\n", 0},
+      {"stops_at_raw_mode_check", {kA}, {"-r", "-o", "a.c", "-n", "-i", "a.c"}, "",
+       "tarvex: -n illegal with -r option\n", 1, {{"a.c", ""}}},
+      {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
+       "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
+
+      // Files the walk would create are known by their directory and name.
+      {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
+       "tarvex: input file x is the output file\n", 1},
+      {"o_and_e_name_one_new_file", {warns}, {"-o", "n.k", "-e", "n.k", "w.c"}, "",
+       "tarvex: error file n.k is the output file\n", 1},
+      {"e_after_input_names_new_o", {warns}, {"-o", "n.k", "w.c", "-e", "./n.k"}, "",
+       "tarvex: error file ./n.k is the output file\n", 1},
+      {"input_is_new_e_file", {warns}, {"-e", "q.log", "w.c", "q.log"}, "",
+       "tarvex: input file q.log is the error file\n", 1},
+      {"input_made_by_e_then_o", {warns, kB}, {"-e", "log", "w.c", "log", "-o", "log", "b.c"}, "",
+       "tarvex: input file log is the error file\n", 1},
+
+      // A symbolic link that leads to no file yet is the file its open
+      // creates: the target's name in the link's folder, through any chain.
+      {"input_links_to_new_o_file", {{"link", "", "n.k", true}}, {"-o", "n.k", "link"}, "",
+       "tarvex: input file link is the output file\n", 1},
+      {"o_dangling_link_names_later_input", {{"dl", "", "n.k", true}}, {"-o", "dl", "n.k"}, "",
+       "tarvex: input file n.k is the output file\n", 1},
+      {"e_dangling_link_before_stdout_input", {kA, kB, {"dl", "", "n1.k", true}},
+       {"a.c", "-e", "dl", "b.c"}, "", "tarvex: input file b.c is the output file\n", 1, {},
+       {.stdout_to = "b.c"}},
+      {"dangling_link_chain", {warns, {"d1", "", "d2", true}, {"d2", "", "n.k", true}},
+       {"-o", "n.k", "-e", "d1", "w.c"}, "", "tarvex: error file d1 is the output file\n", 1},
+      {"dangling_link_up_from_its_folder", {warns, {"sub/", ""}, {"sub/dl", "", "../n.k", true}},
+       {"-o", "n.k", "-e", "sub/dl", "w.c"}, "",
+       "tarvex: error file sub/dl is the output file\n", 1},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// A dangling link's target is named from the link's folder: here another
+// file than the -o file of the same name.
+TEST(CliTest, DanglingLinkInAnotherFolder) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  Check({"target_beside_the_link",
+         {warns, {"sub/", ""}, {"sub/dl", "", "n.k", true}},
+         {"-o", "n.k", "-e", "sub/dl", "w.c"},
+         "",
+         "",
+         0,
+         {{"n.k", Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing},
+          {"sub/n.k", "tarvex w.c 2,0: unterminated C string\n"}}});
+}
+
+// Standard output and standard error count as the document's and the
+// diagnostics' files while the run writes them there: no input is read from
+// them and no -o or -e empties them. They may share a file with each other.
+TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File out{"out.k", "old text\n"};
+  const File hard = HardLink("h.k", out);
+  const std::string document = Prologue() + Heading("a.c") + "int a;\n" + kClosing;
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"stdout_is_input", {kA}, {"a.c"}, "", "tarvex: input file a.c is the output file\n", 1, {},
+       {.stdout_to = "a.c"}},
+      {"stdout_is_second_input", {kA, kB}, {"b.c", "a.c"}, "",
+       "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
+      {"stdout_wrote_document_before_o", {kA, kB}, {"a.c", "-o", "out.k", "b.c"}, "",
+       "tarvex: input file b.c is the output file\n", 1, {}, {.stdout_to = "b.c"}},
+      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "",
+       "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
+       "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      // The refusal cannot go into the input either: nothing is written.
+      {"stderr_is_input", {kA}, {"a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
+      {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
+      {"stderr_is_o_file", {kA, out}, {"-o", "out.k", "a.c"}, "", "", 1,
+       {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
+      // Standard error counts for the rest of the run once a file has been
+      // converted while reports went there, whatever -e comes after.
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1, {},
+       {.stderr_to = "b.c"}},
+      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
+       {{"err.k", ""}}, {.stderr_to = "err.k"}},
+      {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
+       "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
+
+      // Where the document never goes to standard output, or reports never
+      // to standard error, these share nothing with the run.
+      {"o_before_input_stdout_is_input", {kA}, {"-o", "out.k", "a.c"}, "", "", 0,
+       {{"out.k", document}}, {.stdout_to = "a.c"}},
+      {"raw_stdout_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 0,
+       {{"out.k", "int a;\n"}}, {.stdout_to = "a.c"}},
+      {"e_before_input_stderr_is_input", {kA}, {"-e", "e.log", "a.c"}, document, "", 0,
+       {{"e.log", ""}}, {.stderr_to = "a.c"}},
+      // In raw mode the input is converted at the end, when reports go to -e;
+      // the document goes on in standard error's file.
+      {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
+       "", "", 0, {{"e.log", ""}, {"out.k", "old text\nint a;\n"}}, {.stderr_to = "out.k"}},
+      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
+       {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
+       {.stdout_to = "both", .stderr_to = "both"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// A report the -e file cannot take goes to standard error, but never into a
+// file the run reads or the -o file: with no safe place left the run ends at
+// once, status 1, and no file it reads grows or is read back.
+TEST(CliTest, ReportsTheErrorFileCannotTake) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File out{"out.k", "old text\n"};
+  // Where the warning is made.
+  const std::string w_part = Prologue() + Heading("w.c") + "s = {@S \"ab";
+  const std::string w_doc = w_part + "\"}\nx;\n" + kClosing;
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"stderr_is_input", {warns}, {"-e", "/dev/full", "w.c"}, w_part, "", 1, {},
+       {.stderr_to = "w.c"}},
+      {"stderr_is_later_input", {warns, kB}, {"-e", "/dev/full", "w.c", "b.c"}, w_part, "", 1, {},
+       {.stderr_to = "b.c"}},
+      {"stderr_is_o_file", {warns, out}, {"-e", "/dev/full", "-o", "out.k", "w.c"}, "", "", 1,
+       {{"out.k", "old text\n" + w_part}}, {.stderr_to = "out.k"}},
+      {"stderr_is_later_o_file", {warns, kB, out}, {"-e", "/dev/full", "w.c", "-o", "out.k", "b.c"},
+       w_part, "", 1, {}, {.stderr_to = "out.k"}},
+      // Each report would be read back and warn again, for ever.
+      {"no_runaway", {{"x'.c", "int c = 'x;\n"}}, {"-e", "/dev/full", "x'.c"},
+       Prologue() + Heading("x'.c") + "int c = {@L \"x;", "", 1, {},
+       {.stderr_to = "x'.c", .file_size = 64 * 1024}},
+      // Places that are safe, as before.
+      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 0,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_to = "both"}},
+      {"stderr_elsewhere", {warns}, {"-e", "/dev/full", "w.c", "-n"}, w_doc, warning, 0},
+      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 0, {},
+       {.stderr_closed = true}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Where only the open can tell which file a name reaches, as for a link
+// made while the run goes on, the open refuses the collision before reading
+// or emptying the file; what was written before stays.
+TEST(CliTest, CollisionSeenOnlyByTheOpen) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File to_k{"late", "", "n.k", true};
+  const std::string fifo_done = kPageBreak + Heading("fifo.c");
+  const std::string a_done = Prologue() + Heading("a.c") + "int a;\n" + fifo_done;
+  const std::string w_done = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + fifo_done;
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
+       "tarvex fifo.c 1,0: input file late is the output file\n", 1,
+       {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
+      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done, "", 1,
+       {{"n.k", warning + "tarvex fifo.c 1,0: input file late is the error file\n"}}, {}, {to_k}},
+      {"o_links_to_input", {kA}, {"a.c", "fifo.c", "-o", "late"}, a_done,
+       "tarvex fifo.c 1,0: output file late is the input file\n", 1, {}, {},
+       {{"late", "", "a.c", true}}},
+      {"e_links_to_input", {kA}, {"a.c", "fifo.c", "-e", "late"}, a_done,
+       "tarvex fifo.c 1,0: input file a.c is the error file\n", 1, {}, {},
+       {{"late", "", "a.c", true}}},
+      // Standard error took a report, or the -e file could not take one:
+      // it counts as written from then on.
+      {"input_links_to_stderr_before_e", {warns}, {"w.c", "-e", "e.log", "fifo.c", "late.c"},
+       w_done, "", 1,
+       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      // The refusal would go into the input it refuses: nothing is written.
+      {"input_links_to_stderr_after_fallback", {warns},
+       {"-e", "/dev/full", "w.c", "fifo.c", "late.c"}, w_done, "", 1, {{"err.k", warning}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// The document of files that each convert to one text, as a run writes it.
+std::string DocumentOf(const std::vector<File>& files) {
+  std::string doc = Prologue();
+  for (const File& file : files) {
+    if (&file != &files.front()) doc += kPageBreak;
+    doc += Heading(file.name) + file.text;
+  }
+  return doc + kClosing;
+}
+
+// A name given to -o or -e for a file the run already writes (standard
+// output's or standard error's file as the shell opened it, or an earlier
+// -e file) continues that stream: nothing there is emptied or written over,
+// the order holds, and a socket works as a file does. Where no safe place
+// for a report is left, nothing is written. Each run under a file-size and
+// a time limit.
+TEST(CliTest, NamesForStreamsTheRunWrites) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File kept{"log", "kept\n"};
+  const std::string a_raw = "int a;\n";
+  const std::string w_raw = "s = {@S \"ab\"}\nx;\n";
+  const File a_doc{"a.c", a_raw};
+  const File b_doc{"b.c", "int b;\n"};
+  const File w_doc{"w.c", w_raw};
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string long_log = "kept kept kept\n";
+  const RunOptions appended{.stdout_to = "log"};
+  const RunOptions emptied{.stdout_to = "log", .stdout_opening = Opening::kEmpty};
+  const RunOptions joined{
+      .stdout_to = "log", .stdout_opening = Opening::kEmpty, .stderr_joined = true};
+  const RunOptions socket{.stdout_to = kSocket};
+  const RunOptions stderr_read_write{.stderr_to = "a.c", .stderr_opening = Opening::kReadWrite};
+
+  // clang-format off
+  std::vector<Case> cases = {
+      // The document goes on in standard output's file, by any name.
+      {"o_names_stdout_file", {kA, kept}, {"a.c", "-o", "log"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_names_stdout_file_emptied_by_shell", {kA, kept}, {"a.c", "-o", "log"}, "", "", 0,
+       {{"log", DocumentOf({a_doc})}}, emptied},
+      {"o_dev_stdout", {kA, kB, kept}, {"a.c", "-o", "/dev/stdout", "b.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc, b_doc})}}, appended},
+      {"o_dev_fd_1", {kA, kept}, {"-o", "/dev/fd/1", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_proc_self_fd_1", {kA, kept}, {"-o", "/proc/self/fd/1", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_symbolic_link_to_stdout_file", {kA, kept, SymbolicLink("l.k", kept)},
+       {"-o", "l.k", "a.c"}, "", "", 0, {{"log", "kept\n" + DocumentOf({a_doc})}}, appended},
+      {"o_hard_link_to_stdout_file", {kA, kept, HardLink("h.k", kept)}, {"-o", "h.k", "a.c"}, "",
+       "", 0, {{"log", "kept\n" + DocumentOf({a_doc})}, {"h.k", "kept\n" + DocumentOf({a_doc})}},
+       appended},
+      {"raw_o_dev_stdout", {kA, kept}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", "kept\n" + a_raw}}, appended},
+      {"raw_o_dev_stdout_read_write", {kA, {"log", long_log}}, {"-r", "-i", "a.c", "-o", "/dev/stdout"},
+       "", "", 0, {{"log", a_raw + long_log.substr(a_raw.size())}},
+       {.stdout_to = "log", .stdout_opening = Opening::kReadWrite}},
+
+      // Reports go on in standard error's file, or in an earlier -e file
+      // where it left off.
+      {"e_dev_stderr", {warns, {"elog", "kept\n"}}, {"-e", "/dev/stderr", "w.c"},
+       DocumentOf({w_doc}), "", 0, {{"elog", "kept\n" + warning}}, {.stderr_to = "elog"}},
+      {"e_names_stderr_file", {warns, kB}, {"w.c", "-e", "err.k", "b.c"},
+       DocumentOf({w_doc, b_doc}), "", 0, {{"err.k", warning}}, {.stderr_to = "err.k"}},
+      {"e_same_file_twice", {warns, kB}, {"-e", "log", "w.c", "-e", "log", "b.c"},
+       DocumentOf({w_doc, b_doc}), "", 0, {{"log", warning}}},
+      {"e_earlier_file_again", {warns, kB}, {"-e", "log", "w.c", "-e", "e2", "b.c", "-e", "./log", "w.c"},
+       DocumentOf({w_doc, b_doc, w_doc}), "", 0, {{"log", warning + warning}, {"e2", ""}}},
+      {"e_dev_stdout_beside_o", {warns, kept}, {"-o", "out.k", "-e", "/dev/stdout", "w.c"}, "", "",
+       0, {{"log", "kept\n" + warning}, {"out.k", DocumentOf({w_doc})}}, appended},
+      {"o_dev_stderr_beside_e", {kA, kept}, {"-e", "e.log", "-o", "/dev/stderr", "a.c"}, "", "", 0,
+       {{"log", "kept\n" + DocumentOf({a_doc})}, {"e.log", ""}}, {.stderr_to = "log"}},
+
+      // Streams the shell joined stay joined, in both modes.
+      {"raw_joined", {kA}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", a_raw}}, joined},
+      {"raw_joined_warning", {warns}, {"-r", "-i", "w.c", "-o", "/dev/stdout"}, "", "", 0,
+       {{"log", warning + w_raw}}, joined},
+      {"joined_o_names_their_file", {warns}, {"-o", "log", "w.c"}, "", "", 0,
+       {{"log", warning + DocumentOf({w_doc})}}, joined},
+      {"joined_e_dev_stdout", {warns}, {"-e", "/dev/stdout", "w.c"}, "", "", 0,
+       {{"log", warning + DocumentOf({w_doc})}}, joined},
+
+      // A socket cannot be opened again by name.
+      {"socket_raw_o_dev_stdout", {kA}, {"-r", "-i", "a.c", "-o", "/dev/stdout"}, a_raw, "", 0, {},
+       socket},
+      {"socket_o_dev_stdout_after_input", {kA, kB}, {"a.c", "-o", "/dev/stdout", "b.c"},
+       DocumentOf({a_doc, b_doc}), "", 0, {}, socket},
+      {"socket_e_dev_stdout", {warns}, {"-r", "-e", "/dev/stdout", "-i", "w.c", "-o", "out.k"},
+       warning, "", 0, {{"out.k", w_raw}}, socket},
+
+      // Still refused, before anything is written.
+      {"o_dev_stdout_is_input", {kA}, {"-o", "/dev/stdout", "a.c"}, "",
+       "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
+      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
+       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      {"o_dev_stderr_takes_reports", {kA, kept}, {"-o", "/dev/stderr", "a.c"}, "", "", 1,
+       {{"log", "kept\ntarvex: error file /dev/stderr is the output file\n"}},
+       {.stderr_to = "log"}},
+      // The refusal names the error file as -e named it.
+      {"o_dev_stderr_after_e_names_it", {kA, kept}, {"-e", "./log", "-o", "/dev/stderr", "a.c"}, "",
+       "", 1, {{"log", "kept\ntarvex: error file ./log is the output file\n"}},
+       {.stderr_to = "log"}},
+
+      // No report goes into an input through standard error, however the
+      // shell opened it: nothing is written.
+      {"stderr_read_write_is_input", {kA}, {"a.c"}, "", "", 1, {}, stderr_read_write},
+      {"raw_stderr_read_write_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
+       stderr_read_write},
+      {"stderr_emptied_is_input", {kA}, {"a.c"}, "", "", 1, {{"a.c", ""}},
+       {.stderr_to = "a.c", .stderr_opening = Opening::kEmpty}},
+      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"}, "",
+       "", 1, {}, stderr_read_write},
+      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"}, "", "", 1, {},
+       stderr_read_write},
+      // The input comes after the collision on the line.
+      {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
+       {.stderr_to = "a.c"}},
+      {"usage_error_before_the_input", {kA}, {"-o", "x.k", "-o", "y.k", "a.c"}, "", "", 1,
+       {{"x.k", ""}}, stderr_read_write},
+      {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
+       "", "", 1, {}, stderr_read_write},
+  };
+  // clang-format on
+  for (Case& c : cases) {
+    c.options.file_size = 1 << 20;
+    c.options.time_limit = 60;
+    Check(c);
+  }
+}
+
+// The look at the names follows a chain of links to a file the run creates
+// as far as the system does (40 links), so such a collision is refused
+// before anything is written; one link more, and the open itself fails.
+TEST(CliTest, LinksAsFarAsTheSystemFollows) {
+  const std::string a_part = Prologue() + Heading("a.c") + "int a;\n";
+  for (int links : {39, 40, 41}) {
+    Case c{"chain_of_" + std::to_string(links),          {kA, kB},
+           {"a.c", "-o", "n.k", "-e", "c1", "b.c"},      "",
+           "tarvex: error file c1 is the output file\n", 1};
+    for (int i = 1; i <= links; ++i) {
+      std::string to = i == links ? "n.k" : "c" + std::to_string(i + 1);
+      c.files.push_back({"c" + std::to_string(i), "", to, true});
+    }
+    if (links > 40) {
+      c.out = a_part;
+      c.err = "tarvex a.c 2,0: cannot open error file c1\n";
+      c.written = {{"n.k", ""}};
+    }
+    Check(c);
+  }
+}
+
+bool WriteText(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+// Gives the test process a mount namespace of its own: as root may, or in a
+// user namespace of its own where any user may make one.
+bool OwnMountNamespace() {
+  if (unshare(CLONE_NEWNS) == 0) return true;
+  const std::string uid = std::to_string(getuid());
+  const std::string gid = std::to_string(getgid());
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteText("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+// Identity is the device and the inode: two files of one inode number on two
+// file systems are two files. Two fresh tmpfs mounts, in a mount namespace of
+// the test's own, number their first entries alike; where the test may not
+// mount, it is skipped.
+TEST(CliTest, SameInodeNumberOnTwoFileSystems) {
+  Sandbox sandbox;
+  const std::string one = sandbox.Create("one/");
+  const std::string two = sandbox.Create("two/");
+  if (!OwnMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", one.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  }
+  if (mount("tmpfs", two.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    umount2(one.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "cannot mount a second file system here: " << std::strerror(errno);
+  }
+  sandbox.Create("one/a.c", "int a;\n");
+  sandbox.Create("two/a.c", "old text\n");
+  struct stat a1, a2, d1, d2;
+  bool alike = stat(sandbox.Path("one/a.c").c_str(), &a1) == 0 &&
+               stat(sandbox.Path("two/a.c").c_str(), &a2) == 0 && stat(one.c_str(), &d1) == 0 &&
+               stat(two.c_str(), &d2) == 0 && a1.st_ino == a2.st_ino && d1.st_ino == d2.st_ino &&
+               a1.st_dev != a2.st_dev;
+  if (alike) {
+    const std::string document = Prologue() + Heading("one/a.c") + "int a;\n" + kClosing;
+    // An existing file on each, then a file created on each.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-o", "two/a.c", "one/a.c"}, {"-o", "one/n.k", "-e", "two/n.k", "one/a.c"}}) {
+      SCOPED_TRACE(args[1]);
+      RunResult result = sandbox.Run(args);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(ReadFile(sandbox.Path(args[1])), document);
+    }
+    EXPECT_EQ(ReadFile(sandbox.Path("one/a.c")), "int a;\n");
+    // Standard output and standard error on the one, and a name for the other.
+    RunResult raw = sandbox.Run({"-r", "-i", "one/a.c", "-o", "two/a.c"},
+                                {.stdout_to = sandbox.Path("one/a.c")});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(ReadFile(sandbox.Path("two/a.c")), "int a;\n");
+    raw = sandbox.Run({"-r", "-e", "two/a.c", "-i", "one/a.c", "-o", "one/n.k"},
+                      {.stderr_to = sandbox.Path("one/a.c")});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(ReadFile(sandbox.Path("two/a.c")), "");
+    EXPECT_EQ(ReadFile(sandbox.Path("one/a.c")), "int a;\n");
+  }
+  umount2(one.c_str(), MNT_DETACH);
+  umount2(two.c_str(), MNT_DETACH);
+  if (!alike) GTEST_SKIP() << "the two file systems number their files differently";
+}
+
+}  // namespace
