@@ -13,7 +13,7 @@ constexpr int kEnd = -1;
 constexpr std::size_t kInputBlock = 128 * 1024;
 constexpr std::size_t kOutputBlock = 128 * 1024;
 // Bytes after the data of each input block: a newline, which is what a
-// vector walk sees after a "*" that ends a block (so that it stops there and
+// vector engine sees after a "*" that ends a block (so that it stops there and
 // leaves the next block to decide), then zeros, so that a scan may load a
 // whole step of vectors, and the byte after it, at the last byte.
 constexpr std::size_t kInputSlack = 128;
