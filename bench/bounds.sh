@@ -12,8 +12,7 @@ dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "bounds: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
 cd "$root"
-cmake --preset release >/dev/null
-cmake --build build/release --target scan_time -j2 >/dev/null
+build_scan_time
 tag=$(basename "$in" .c)
 files=("$in")
 for kind in no-written no-comment-newlines; do

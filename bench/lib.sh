@@ -12,6 +12,13 @@ release_tarvex() {
   echo "$root/build/release/tarvex"
 }
 
+# build_scan_time: builds the scan alone (target scan_time) in the release
+# build, always, so that it is the tree's current code.
+build_scan_time() {
+  (cd "$root" && cmake --preset release >/dev/null &&
+    cmake --build build/release --target scan_time -j2 >/dev/null)
+}
+
 # describe_binary PATH: the path, the build type its build folder was
 # configured with, and the checksum of its bytes.
 describe_binary() {
