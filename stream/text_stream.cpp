@@ -62,11 +62,15 @@ static std::size_t CleanBlock(Input& in, std::size_t size) {
     size = static_cast<std::size_t>(stop - begin);
     in.exhausted = true;
   }
+  unsigned char* const end = begin + size;
   auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', size));
   if (cr == nullptr) return size;
+  // Each byte is stored, and kept unless it is a carriage return: no branch
+  // on which, since in a file whose lines end in CR LF that is every line.
   unsigned char* to = cr;
-  for (unsigned char* from = cr + 1; from < begin + size; ++from) {
-    if (*from != '\r') *to++ = *from;
+  for (const unsigned char* from = cr + 1; from < end; ++from) {
+    *to = *from;
+    to += *from != '\r';
   }
   return static_cast<std::size_t>(to - begin);
 }

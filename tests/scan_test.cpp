@@ -157,6 +157,8 @@ TEST_P(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
   // clang-format off
   const Case cases[] = {
       {"crlf", "a\r\nb\r\n", "a\nb\n"},
+      {"runs_of_crs", "\r\ra\r\r\rbc\r", "abc"},
+      {"cr_then_byte_26", "a\r\x1a\rb", "a"},
       {"cr_between_slash_star", "/\r*x*/", "{@C \"/*x*/\"}"},
       {"cr_before_at", "/*\r@x*/", "x"},
       {"byte_26_ends", "a\x1a@b", "a"},
