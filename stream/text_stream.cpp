@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +57,55 @@ static std::size_t ReadBlock(Input& in) {
   }
 }
 
+// Eight bytes from p as a number, the first in the lowest byte on every machine.
+static uint64_t LoadLittleEndian(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+static void StoreLittleEndian(unsigned char* p, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(p, &word, sizeof word);
+}
+
+// Copies the bytes from `from` to `end` down to `to`, which is not past
+// `from`, leaving out the carriage returns; returns where the copy ends. A
+// byte at a time, each stored and kept unless it is one: no branch on which.
+static unsigned char* DropEachCarriageReturn(unsigned char* to, const unsigned char* from,
+                                             const unsigned char* end) {
+  for (; from < end; ++from) {
+    *to = *from;
+    to += *from != '\r';
+  }
+  return to;
+}
+
+// As DropEachCarriageReturn, eight bytes at a time: in a file whose lines end
+// in CR LF, most groups of eight hold one carriage return or none, and one is
+// taken out without a branch.
+static unsigned char* DropCarriageReturns(unsigned char* to, const unsigned char* from,
+                                          const unsigned char* end) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  constexpr uint64_t kLow7 = kEachByte * 0x7f;
+  for (; end - from >= 8; from += 8) {
+    const uint64_t word = LoadLittleEndian(from);
+    const uint64_t x = word ^ (kEachByte * '\r');
+    // The top bit of each byte that is a carriage return (a zero byte of x).
+    const uint64_t crs = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if ((crs & (crs - 1)) != 0) {  // two or more
+      to = DropEachCarriageReturn(to, from, from + 8);
+      continue;
+    }
+    // The bytes below the carriage return stay; those above it move down one.
+    const uint64_t below = (crs >> 7) - 1;  // every byte when there is none
+    StoreLittleEndian(to, (word & below) | ((word >> 8) & ~below));
+    to += 8 - (crs != 0);
+  }
+  return DropEachCarriageReturn(to, from, end);
+}
+
 // Text mode: a byte 26 ends the input, and carriage returns are dropped.
 static std::size_t CleanBlock(Input& in, std::size_t size) {
   unsigned char* begin = in.buffer;
@@ -62,17 +113,9 @@ static std::size_t CleanBlock(Input& in, std::size_t size) {
     size = static_cast<std::size_t>(stop - begin);
     in.exhausted = true;
   }
-  unsigned char* const end = begin + size;
   auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', size));
   if (cr == nullptr) return size;
-  // Each byte is stored, and kept unless it is a carriage return: no branch
-  // on which, since in a file whose lines end in CR LF that is every line.
-  unsigned char* to = cr;
-  for (const unsigned char* from = cr + 1; from < end; ++from) {
-    *to = *from;
-    to += *from != '\r';
-  }
-  return static_cast<std::size_t>(to - begin);
+  return static_cast<std::size_t>(DropCarriageReturns(cr, cr + 1, begin + size) - begin);
 }
 
 bool Refill(Input& in) {

@@ -158,6 +158,8 @@ TEST_P(ScanTest, TextModeDropsCarriageReturnsAndStopsAtByte26) {
   const Case cases[] = {
       {"crlf", "a\r\nb\r\n", "a\nb\n"},
       {"runs_of_crs", "\r\ra\r\r\rbc\r", "abc"},
+      {"one_cr_in_eight_bytes", "x\rabcdefg\rhijklm\rno\r\npqrstuvw\r\n", "xabcdefghijklmno\npqrstuvw\n"},
+      {"cr_first_of_eight_and_after_a_high_byte", "x\r\rabcdefgh\xe9\rijklm\r\n", "xabcdefgh\xe9ijklm\n"},
       {"cr_then_byte_26", "a\r\x1a\rb", "a"},
       {"cr_between_slash_star", "/\r*x*/", "{@C \"/*x*/\"}"},
       {"cr_before_at", "/*\r@x*/", "x"},
