@@ -20,7 +20,7 @@ WalkStop Stop(const char* format, ...) {
   return stop;
 }
 
-WalkStop StopWithReport(const char* message) {
+WalkStop StopWithStatusZero(const char* message) {
   return {.stops = true, .message = message, .status = 0};
 }
 
@@ -130,90 +130,107 @@ void AnswerHelpOrVersion(int argc, char** argv) {
 }
 
 // -p: the print style, chosen once.
-static WalkStop PrintStyleFlag(int argc, char** argv, int& i) {
+static WalkStop ReadPrintStyle(int argc, char** argv, int& i, bool style_chosen, Setting& setting) {
   const char* value = TakeValue(argc, argv, i);
   if (value == nullptr) return Stop("usage: -p<printstyle>");
-  if (style_option != 0) return Stop("-p option appears twice");
+  if (style_chosen) return Stop("-p option appears twice");
   if (std::strcmp(value, "fixed") == 0) {
-    style_option = 1;
+    setting.style = 1;
   } else if (std::strcmp(value, "varying") == 0) {
-    style_option = 2;
-    tab_by_spacing = 0;
+    setting.style = 2;
   } else if (std::strcmp(value, "symbol") == 0) {
-    style_option = 3;
-    tab_by_spacing = 0;
+    setting.style = 3;
   } else {
     return Stop("unknown -p option %s", value);
   }
   return {};
 }
 
-// -t: the input tab interval, attached text only.
-static WalkStop TabInFlag(const char* arg) {
+// -t: the input tab interval, attached text only. With nothing attached
+// the prologue shows the default again and the interval stays.
+static WalkStop ReadTabIn(const char* arg, Setting& setting) {
   const char* text = arg + 2;
-  if (*text == '\0') {
-    tabin_option = nullptr;  // the prologue shows the default; tab_in stays
-  } else {
-    tabin_option = text;
-    if (!ReadInteger(text, &tab_in)) return Stop("usage: -t<number>\n");
-  }
-  if (tab_in <= 0) return Stop("-t: tab interval must be greater than 0\n");
+  if (*text == '\0') return {};
+  setting.text = text;
+  if (!ReadInteger(text, &setting.tab_in)) return Stop("usage: -t<number>\n");
+  if (setting.tab_in <= 0) return Stop("-t: tab interval must be greater than 0\n");
   return {};
 }
 
-// -T: the output tab interval and unit, attached text only; switches tabs to operators.
-static WalkStop TabOutFlag(const char* arg) {
+// -T: the output tab interval and unit, attached text only. With nothing
+// attached the prologue shows the default again and the interval stays.
+static WalkStop ReadTabOut(const char* arg, Setting& setting) {
   const char* text = arg + 2;
-  if (*text == '\0') {
-    tabout_option = nullptr;  // the prologue shows the default; tab_out stays
-    return {};
+  if (*text == '\0') return {};
+  setting.text = text;
+  if (!ReadNumberAndUnit(text, &setting.tab_out, &setting.tab_unit)) {
+    return Stop("usage: -T<number><unit>\n");
   }
-  tabout_option = text;
-  if (!ReadNumberAndUnit(text, &tab_out, &tab_unit)) return Stop("usage: -T<number><unit>\n");
-  if (!(tab_out > 0.0f && tab_out < 50.0f)) {
+  if (!(setting.tab_out > 0.0f && setting.tab_out < 50.0f)) {
     return Stop("-T: unreasonably large or small tab interval");
   }
-  if (std::string_view("cipmfsv").find(tab_unit) == std::string_view::npos) {
+  if (std::string_view("cipmfsv").find(setting.tab_unit) == std::string_view::npos) {
     return Stop("-T: tab unit must be one of cipmfsv\n");
   }
-  tab_by_spacing = 0;
   return {};
 }
 
-WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode) {
+// The value of -f, -s or -v into `setting`, or the flag's usage stop.
+static WalkStop ReadText(int argc, char** argv, int& i, const char* usage, Setting& setting) {
+  setting.text = TakeValue(argc, argv, i);
+  if (setting.text == nullptr) return Stop("%s", usage);
+  return {};
+}
+
+WalkStop ReadFormattingOrInformationFlag(int argc, char** argv, int& i, bool raw_mode,
+                                         bool style_chosen, Setting& setting) {
   const char* arg = argv[i];
+  setting = Setting{.letter = arg[1]};
   switch (arg[1]) {
+  case 't': return ReadTabIn(arg, setting);
+  case 'T': return ReadTabOut(arg, setting);
   case 'p':
-    if (raw_mode) return Stop("-p illegal with -r option");
-    return PrintStyleFlag(argc, argv, i);
   case 'f':
-    if (raw_mode) return Stop("-f illegal with -r option");
-    font_option = TakeValue(argc, argv, i);
-    if (font_option == nullptr) return Stop("usage: -f<font>");
-    break;
   case 's':
-    if (raw_mode) return Stop("-s illegal with -r option");
-    size_option = TakeValue(argc, argv, i);
-    if (size_option == nullptr) return Stop("usage: -s<size>");
-    break;
   case 'v':
-    if (raw_mode) return Stop("-v illegal with -r option");
-    line_option = TakeValue(argc, argv, i);
-    if (line_option == nullptr) return Stop("usage: -v<vsize>");
-    break;
-  case 't': return TabInFlag(arg);
-  case 'T': return TabOutFlag(arg);
   case 'n':
-    if (raw_mode) return Stop("-n illegal with -r option");
-    headers_option = 0;
-    break;
   case 'V':
-    if (raw_mode) return Stop("-V illegal with -r option");
-    return StopWithReport(kVersionLine);
-  case 'u':
-    if (raw_mode) return Stop("-u illegal with -r option");
-    return StopWithReport(kUsageLine);
+  case 'u': break;
   default: return Stop("unknown command line flag %s", arg);
   }
-  return {};
+  if (raw_mode) return Stop("-%c illegal with -r option", arg[1]);
+  switch (arg[1]) {
+  case 'p': return ReadPrintStyle(argc, argv, i, style_chosen, setting);
+  case 'f': return ReadText(argc, argv, i, "usage: -f<font>", setting);
+  case 's': return ReadText(argc, argv, i, "usage: -s<size>", setting);
+  case 'v': return ReadText(argc, argv, i, "usage: -v<vsize>", setting);
+  case 'V': return StopWithStatusZero(kVersionLine);
+  case 'u': return StopWithStatusZero(kUsageLine);
+  }
+  return {};  // -n
+}
+
+void ApplySetting(const Setting& setting) {
+  switch (setting.letter) {
+  case 'p':
+    style_option = setting.style;
+    if (setting.style != 1) tab_by_spacing = 0;
+    break;
+  case 'f': font_option = setting.text; break;
+  case 's': size_option = setting.text; break;
+  case 'v': line_option = setting.text; break;
+  case 't':
+    tabin_option = setting.text;
+    if (setting.text != nullptr) tab_in = setting.tab_in;
+    break;
+  case 'T':
+    tabout_option = setting.text;
+    if (setting.text != nullptr) {
+      tab_out = setting.tab_out;
+      tab_unit = setting.tab_unit;
+      tab_by_spacing = 0;
+    }
+    break;
+  case 'n': headers_option = 0; break;
+  }
 }

@@ -19,8 +19,8 @@ struct WalkStop {
 // A stop whose report is the printf-style message.
 [[gnu::format(printf, 1, 2)]] WalkStop Stop(const char* format, ...);
 
-// A stop with status 0 after its report: -V and -u.
-WalkStop StopWithReport(const char* message);
+// A stop whose report is `message`, with status 0 once it is written: -V and -u.
+WalkStop StopWithStatusZero(const char* message);
 
 // The value of the flag argv[i]: the text after its letter if there is any,
 // else the next argument unless it is missing or begins with "-" (then i is
@@ -40,10 +40,26 @@ bool ReadInteger(const char* text, int32_t* value);
 // both are read.
 bool ReadNumberAndUnit(const char* text, float* value, char* unit);
 
-// Handles the flags -p -f -s -v -t -T -n -V -u at argv[i], consuming a
-// separate value where the flag takes one. Returns where the walk stops, if
-// it stops there.
-WalkStop FormattingFlag(int argc, char** argv, int& i, bool raw_mode);
+// What a formatting flag sets, read and checked but not yet acted on.
+struct Setting {
+  char letter = 0;             // the flag: p f s v t T n
+  const char* text = nullptr;  // the option text; nullptr: absent
+  int style = 0;               // -p: 1 fixed, 2 varying, 3 symbol
+  int32_t tab_in = 0;          // -t with a text
+  float tab_out = 0.0f;        // -T with a text
+  char tab_unit = 0;
+};
+
+// Reads the flag argv[i] of any letter but r, i, o, e, consuming a separate
+// value where the flag takes one, and checks it; `style_chosen`: an earlier
+// -p was read. Returns where the walk stops, if it stops there (-V and -u
+// always do); else `setting` holds what the flag sets. Sets nothing itself,
+// so that the look at the names can read the line as the walk will.
+WalkStop ReadFormattingOrInformationFlag(int argc, char** argv, int& i, bool raw_mode,
+                                         bool style_chosen, Setting& setting);
+
+// Acts on a formatting flag that was read: sets the run state.
+void ApplySetting(const Setting& setting);
 
 // The texts of -V and -u.
 extern const char* const kVersionLine;

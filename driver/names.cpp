@@ -1,99 +1,81 @@
-// The look at the names on the command line before the walk.
+// The look at the names on the command line, before anything is opened.
 #include "driver/names.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-namespace {
-
-// The look ends here; the walk itself will say why.
-const WalkStop kLookEnds{.stops = true, .message = {}};
-
-// The key of the file that creating `name` would make: its directory and its
-// name there. None where the directory does not let it be created.
-std::optional<FileKey> NewFileKey(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : path.substr(0, slash);
-  std::string entry = slash == std::string::npos ? path : path.substr(slash + 1);
-  struct stat st;
-  if (entry.empty() || stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      access(directory.c_str(), W_OK | X_OK) != 0) {
-    return std::nullopt;
+std::vector<const char*> InputNames(int argc, char** argv) {
+  std::vector<const char*> names;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-') {
+      names.push_back(arg);
+      continue;
+    }
+    switch (arg[1]) {
+    case 'i':
+    case 'o':
+    case 'e':
+    case 'p':
+    case 'f':
+    case 's':
+    case 'v': {
+      const char* value = TakeValue(argc, argv, i);
+      if (arg[1] == 'i' && value != nullptr) names.push_back(value);
+      break;
+    }
+    default: break;  // no value, or an attached one only
+    }
   }
-  return FileKey{st.st_dev, st.st_ino, entry};
+  return names;
 }
 
-// The name of the file that opening `name` reaches or creates: the name
-// itself, or where its symbolic links lead, each relative to the folder of
-// its link. Empty where the links loop or are too long to follow.
-std::string CreatedName(const char* name) {
-  constexpr int kMaxLinks = 40;  // as the system follows them
+namespace {
+
+// The look ends here; the walk itself will say why, or its open decide.
+const WalkStop kLookEnds{.stops = true, .message = {}};
+
+// Whether a name that reaches no file can be created: no link leads from
+// it, and its folder lets a file be made there.
+bool CanCreate(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) == 0) return false;  // a link to no file yet
   std::string path = name;
-  for (int links = 0;; ++links) {
-    char target[PATH_MAX];
-    ssize_t size = readlink(path.c_str(), target, sizeof target);
-    if (size < 0) return path;  // no link: the open reaches this name
-    if (links == kMaxLinks || static_cast<std::size_t>(size) == sizeof target) return {};
-    std::string to(target, static_cast<std::size_t>(size));
-    std::string::size_type slash = path.rfind('/');
-    path = to.starts_with('/') || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
-  }
+  std::string::size_type slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return slash + 1 != path.size() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
 
-WalkStop NotingFiles::ConvertFile(const char* name, bool to_standard_output) {
+WalkStop LookingFiles::ConvertFile(const char* name, bool to_standard_output) {
   WalkStop stop = LookAtInput(name, to_standard_output);
-  if (!stop) NoteConversion(files);
+  if (!stop) MarkConversion(guard);
   return stop;
 }
 
-WalkStop NotingFiles::LookAtInput(const char* name, bool to_standard_output) {
+WalkStop LookingFiles::LookAtInput(const char* name, bool to_standard_output) {
   struct stat st;
-  if (stat(name, &st) == 0) {
-    if (S_ISDIR(st.st_mode) || access(name, R_OK) != 0) return kLookEnds;
-    return AddInput(files, KeyOf(st), name, to_standard_output);
-  }
-  // Only a file that the walk has created by now can be opened.
-  std::optional<FileKey> key = NewFileKey(CreatedName(name));
-  if (!key || !created.contains(*key)) return kLookEnds;
-  return AddInput(files, key, name, to_standard_output);
+  if (stat(name, &st) != 0 || S_ISDIR(st.st_mode) || access(name, R_OK) != 0) return kLookEnds;
+  return ReadInput(guard, KeyOf(st), name, to_standard_output);
 }
 
-// The key of the file that opening `name` for writing reaches, created if
-// need be, and the standard descriptor that already writes it (`first`
-// preferred) or -1; false where the open would fail or cannot be judged ahead.
-static bool WrittenKey(const RunFiles& files, const char* name, int first,
-                       std::set<FileKey>& created, std::optional<FileKey>& key, int& continues) {
+// A name for a stream the run already writes is continued without an open,
+// so whether the user may open it does not matter.
+WalkStop LookingFiles::LookAtWritten(const char* name, int first) {
   struct stat st;
-  continues = -1;
+  std::optional<FileKey> key;
+  int continues = -1;
   if (stat(name, &st) == 0) {
     key = KeyOf(st);
-    continues = StandardDescriptorOf(files, st, first);
-    if (continues >= 0) return true;  // no open: the stream goes on
-    return !S_ISDIR(st.st_mode) && access(name, W_OK) == 0;
+    continues = StandardDescriptorOf(guard, st, first);
+    if (continues < 0 && (S_ISDIR(st.st_mode) || access(name, W_OK) != 0)) return kLookEnds;
+  } else if (!CanCreate(name)) {
+    return kLookEnds;
   }
-  key = NewFileKey(CreatedName(name));
-  if (!key) return false;
-  created.insert(*key);
-  return true;
-}
-
-WalkStop NotingFiles::OpenOutput(const char* name) {
-  std::optional<FileKey> key;
-  int continues;
-  if (!WrittenKey(files, name, STDOUT_FILENO, created, key, continues)) return kLookEnds;
-  return AddOutput(files, key, name, kAtRun, continues);
-}
-
-WalkStop NotingFiles::OpenErrorFile(const char* name) {
-  std::optional<FileKey> key;
-  int continues;
-  if (!WrittenKey(files, name, STDERR_FILENO, created, key, continues)) return kLookEnds;
-  return AddErrorFile(files, key, name, continues);
+  return first == STDOUT_FILENO ? MakeOutput(guard, key, name, continues)
+                                : MakeErrorFile(guard, key, name, continues);
 }

@@ -1,6 +1,6 @@
-// The run's own opens: the input, the -o and -e files, each checked against
-// the streams of the run before it is read or emptied, and the placeholders
-// for closed standard descriptors.
+// The run's own opens: the input, the -o and -e files, each handed to the
+// guard before it is read or emptied, and the placeholders for closed
+// standard descriptors.
 #include "driver/opening_files.h"
 
 #include <fcntl.h>
@@ -17,8 +17,14 @@ WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
   int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Stop("cannot open input file %s", name);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Stop("cannot open input file %s", name);
-  if (WalkStop stop = AddInput(files, KeyOf(st), name, to_standard_output)) return stop;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return Stop("cannot open input file %s", name);
+  }
+  if (WalkStop stop = ReadInput(guard, KeyOf(st), name, to_standard_output)) {
+    close(fd);
+    return stop;
+  }
   AttachInput(input, fd);
   file_name = name;
   line_num = 1;
@@ -26,22 +32,70 @@ WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
   return {};
 }
 
-// Empties the regular file open as `fd`; true if it is no regular file.
-static bool Empty(int fd, const std::optional<FileKey>& key) {
-  return !key || ftruncate(fd, 0) == 0;
+namespace {
+
+// A file opened for writing by -o or -e, not yet emptied.
+struct WrittenFile {
+  int fd = -1;         // -1: it cannot be opened
+  int continues = -1;  // the standard descriptor fd is, not opened again; or -1
+  std::optional<FileKey> key;
+};
+
+// Opens `name` for writing without emptying it. Where the open reaches a
+// file a standard descriptor already writes (`first` preferred), that
+// descriptor instead, so that nothing is written from a second offset: the
+// open decides, by the file it reached. Only a pipe, socket or terminal that
+// a standard descriptor writes is taken from its name without an open (a
+// socket cannot be opened by name, and a pipe whose reader has gone would
+// hold the open for ever), and a file the user may not open, which the
+// shell opened for a standard stream.
+WrittenFile OpenWritten(const Guard& guard, const char* name, int first) {
+  struct stat st;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    int standard = StandardDescriptorOf(guard, st, first);
+    if (standard >= 0) return {standard, standard, std::nullopt};
+  }
+  int fd = open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (stat(name, &st) != 0) return {};
+    int standard = StandardDescriptorOf(guard, st, first);
+    if (standard < 0) return {};
+    return {standard, standard, KeyOf(st)};
+  }
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return {};
+  }
+  int standard = StandardDescriptorOf(guard, st, first);
+  if (standard >= 0) {
+    close(fd);
+    return {standard, standard, KeyOf(st)};
+  }
+  return {fd, -1, KeyOf(st)};
 }
 
+// Truncates the regular file open as `fd` to nothing; true if it is no
+// regular file, which keeps what it holds.
+bool Truncate(int fd, const std::optional<FileKey>& key) { return !key || ftruncate(fd, 0) == 0; }
+
+}  // namespace
+
 WalkStop OpeningFiles::OpenOutput(const char* name) {
-  WrittenFile file = OpenWritten(files, name, STDOUT_FILENO);
+  WrittenFile file = OpenWritten(guard, name, STDOUT_FILENO);
   if (file.fd < 0) return Stop("cannot open output file %s", name);
-  int continues = file.inherited ? file.fd : -1;
-  if (WalkStop stop = AddOutput(files, file.key, name, kAtRun, continues)) return stop;
+  WalkStop stop = MakeOutput(guard, file.key, name, file.continues);
+  if (stop) {
+    if (file.continues < 0) close(file.fd);
+    return stop;
+  }
   out_file_name = name;
-  if (continues == STDOUT_FILENO) {
+  if (file.continues == STDOUT_FILENO) {
     out_file = &std_out;  // what the document left there stays, in order
     return {};
   }
-  if (!file.inherited && !Empty(file.fd, file.key)) return Stop("cannot open output file %s", name);
+  if (file.continues < 0 && !Truncate(file.fd, file.key)) {
+    return Stop("cannot open output file %s", name);
+  }
   AttachOutput(file_output, file.fd);
   file_output.on_write_failure = DocumentWriteFailed;
   out_file = &file_output;
@@ -49,18 +103,21 @@ WalkStop OpeningFiles::OpenOutput(const char* name) {
 }
 
 WalkStop OpeningFiles::OpenErrorFile(const char* name) {
-  WrittenFile file = OpenWritten(files, name, STDERR_FILENO);
+  WrittenFile file = OpenWritten(guard, name, STDERR_FILENO);
   if (file.fd < 0) return Stop("cannot open error file %s", name);
-  bool written_before = !file.inherited && file.key && files.error_files.contains(*file.key);
-  int continues = file.inherited ? file.fd : -1;
-  if (WalkStop stop = AddErrorFile(files, file.key, name, continues)) return stop;
+  bool opened = file.continues < 0;
+  bool written_before = opened && file.key && guard.error_files.contains(*file.key);
+  if (WalkStop stop = MakeErrorFile(guard, file.key, name, file.continues)) {
+    if (opened) close(file.fd);
+    return stop;
+  }
   if (written_before && err_fp == &error_file && file.key == error_file_key) {
     close(file.fd);  // the -e file in use goes on
     return {};
   }
   if (written_before) {
     lseek(file.fd, error_file_ends[*file.key], SEEK_SET);
-  } else if (!file.inherited && !Empty(file.fd, file.key)) {
+  } else if (opened && !Truncate(file.fd, file.key)) {
     return Stop("cannot open error file %s", name);
   }
   // Reports are flushed as they are made, so an earlier -e file holds nothing
@@ -70,7 +127,7 @@ WalkStop OpeningFiles::OpenErrorFile(const char* name) {
     close(error_file.fd);
   }
   error_file_key = file.key;
-  if (continues == STDERR_FILENO) {
+  if (file.continues == STDERR_FILENO) {
     err_fp = &std_err;
     return {};
   }

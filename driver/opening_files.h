@@ -1,7 +1,8 @@
 // The run's own opens, as the walk makes them: each input, -o and -e file is
-// checked against the streams of the run (files.h) before a byte is read
-// from it or it is emptied; and the closed standard descriptors are filled
-// first, so that no file the run opens takes their place.
+// opened, then handed to the guard (guard.h) with the file the open reached,
+// before a byte is read from it or it is emptied; and the closed standard
+// descriptors are filled first, so that no file the run opens takes their
+// place.
 #ifndef TARVEX_DRIVER_OPENING_FILES_H
 #define TARVEX_DRIVER_OPENING_FILES_H
 
@@ -10,14 +11,13 @@
 #include <map>
 #include <optional>
 
-#include "driver/files.h"
 #include "driver/flags.h"
+#include "driver/guard.h"
 #include "stream/text_stream.h"
 
 // The walk's files as the run opens them.
 struct OpeningFiles {
-  static constexpr bool kAtRun = true;
-  RunFiles files;
+  Guard guard;
   Input input;  // the input being converted
 
   // Opens `name` as the input and makes it the file of the position.
@@ -30,6 +30,7 @@ struct OpeningFiles {
   // goes on where that one left off; a name for standard error or standard
   // output continues that stream.
   WalkStop OpenErrorFile(const char* name);
+  void Apply(const Setting& setting) { ApplySetting(setting); }
 
  private:
   Output file_output;                        // the stream opened by -o

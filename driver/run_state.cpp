@@ -77,33 +77,34 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 }
 
 // Writes a report to standard error, unless that is no safe place for it:
-// then the run ends at once, writing nothing more.
-static void WriteToStandardError(const std::string& report) {
+// then the run ends at once, writing nothing more. True if it was written.
+static bool WriteToStandardError(const std::string& report) {
   if (standard_error_takes_report != nullptr && !standard_error_takes_report()) Exit(1);
   PutString(std_err, report);
-  Flush(std_err);
+  return Flush(std_err);
 }
 
 // Writes a whole report to err_fp at once; diagnostics are not held back. A
 // report the -e file cannot take goes to standard error instead, so that no
-// failure goes unexplained.
-static void WriteReport(const char* format, va_list args) {
+// failure goes unexplained. True if the report was written somewhere.
+static bool WriteReport(const char* format, va_list args) {
   std::string report;
   ReportPrefix(report);
   AppendFormat(report, format, args);
   report += '\n';
   if (err_fp != &std_err) {
     PutString(*err_fp, report);
-    if (Flush(*err_fp)) return;
+    if (Flush(*err_fp)) return true;
   }
-  WriteToStandardError(report);
+  return WriteToStandardError(report);
 }
 
-void Report(const char* format, ...) {
+bool Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteReport(format, args);
+  bool written = WriteReport(format, args);
   va_end(args);
+  return written;
 }
 
 void Fatal(const char* format, ...) {

@@ -50,8 +50,9 @@ void ReportPrefix(std::string& report);
 // Appends printf-style text to `text`.
 void AppendFormat(std::string& text, const char* format, va_list args);
 
-// A diagnostic that lets the work go on: prefix, message, newline.
-[[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);
+// A diagnostic that lets the work go on: prefix, message, newline. Returns
+// whether it was written.
+[[gnu::format(printf, 1, 2)]] bool Report(const char* format, ...);
 
 // A diagnostic after which the process exits with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void Fatal(const char* format, ...);

@@ -4,11 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <map>
-
 #include "document/document.h"
-#include "driver/files.h"
 #include "driver/flags.h"
+#include "driver/guard.h"
 #include "driver/names.h"
 #include "driver/opening_files.h"
 #include "driver/run_state.h"
@@ -21,26 +19,25 @@ namespace {
 struct ConvertingFiles : OpeningFiles {
   WalkStop ConvertFile(const char* name, bool to_standard_output) {
     if (WalkStop stop = OpenInput(name, to_standard_output)) return stop;
-    NoteConversion(files);
+    MarkConversion(guard);
     ProcessStandAlone(name, input, to_standard_output ? std_out : *out_file);
     close(input.fd);
     return {};
   }
 };
 
-// The files the look at the names met, and those the run has opened.
-RunFiles named;
 ConvertingFiles opened;
 
 // Asked before a report goes to standard error (standard_error_takes_report).
-bool ReportsCanGoToStandardError() { return StandardErrorTakesReport(named, opened.files); }
+bool LetReportThroughStandardError() { return LetReportThrough(opened.guard); }
 
 // What the walk has met so far.
 struct WalkState {
   bool raw_mode = false;
   bool input_open = false;  // by -i
   bool output_open = false;
-  bool any_file = false;  // a file parameter
+  bool any_file = false;      // a file parameter
+  bool style_chosen = false;  // by -p
 };
 
 // -i: the one input of raw mode.
@@ -70,12 +67,24 @@ WalkStop ErrorFlag(int argc, char** argv, int& i, Files& files) {
   return files.OpenErrorFile(name);
 }
 
-// Acts on each argument in turn, opening files through `files`: the run's
-// own opens, or the look at the names before it. Returns where the walk
-// stops, if it stops before the end; with `go_on`, the look goes on past
-// every stop, to see each name the line gives.
 template <class Files>
-WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on = false) {
+WalkStop OtherFlag(int argc, char** argv, int& i, WalkState& walk, Files& files) {
+  Setting setting;
+  WalkStop stop =
+      ReadFormattingOrInformationFlag(argc, argv, i, walk.raw_mode, walk.style_chosen, setting);
+  if (stop) return stop;
+  if (setting.letter == 'p') walk.style_chosen = true;
+  files.Apply(setting);
+  return {};
+}
+
+// Acts on each argument in turn, opening files through `files`: the run's
+// own opens, or the look at the names before it, which opens nothing and
+// sets nothing. Returns where the walk stops, if it stops before the end.
+// Both take the same path through every argument, so the look stops where
+// the walk would, as far as the names can show it.
+template <class Files>
+WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     WalkStop stop;
@@ -98,20 +107,18 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on =
       case 'i': stop = InputFlag(argc, argv, i, walk, files); break;
       case 'o': stop = OutputFlag(argc, argv, i, walk, files); break;
       case 'e': stop = ErrorFlag(argc, argv, i, files); break;
-      default: stop = FormattingFlag(argc, argv, i, walk.raw_mode); break;
+      default: stop = OtherFlag(argc, argv, i, walk, files); break;
       }
     }
-    if (stop && !go_on) return stop;
+    if (stop) return stop;
   }
   return {};
 }
 
-// Makes the report of a stop and ends the process.
+// Makes the report of a stop and ends the process. -V and -u end with
+// status 0 only where their report was written.
 [[noreturn]] void End(const WalkStop& stop) {
-  if (stop.status == 0) {
-    Report("%s", stop.message.c_str());
-    Exit(0);
-  }
+  if (stop.status == 0) Exit(Report("%s", stop.message.c_str()) ? 0 : 1);
   Fatal("%s", stop.message.c_str());
 }
 
@@ -125,32 +132,15 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files, bool go_on =
   Exit(result == 0 ? 1 : 0);
 }
 
-// Every input the command line names, wherever the walk stops: a look that
-// goes on past every stop.
-std::map<FileKey, const char*> InputsNamed(int argc, char** argv) {
-  SetDefaults();
-  NotingFiles look;
-  StartRunFiles(look.files);
-  WalkState walk;
-  Walk(argc, argv, walk, look, true);
-  return look.files.inputs;
-}
-
 // Refuses, before anything is written or read, a command line on which two
 // streams of the run would share a file, where the names show it. The look
-// runs the walk itself, so it ends exactly where the walk would stop first.
-// Every input the line names counts as read from here on, so that no report
-// goes into one, the refusal included.
-void RefuseCollisions(int argc, char** argv) {
-  std::map<FileKey, const char*> inputs = InputsNamed(argc, argv);
-  SetDefaults();
-  standard_error_takes_report = ReportsCanGoToStandardError;
-  NotingFiles look;
-  StartRunFiles(look.files);
+// ends where the walk would stop first, as far as the names show it; past
+// that, each open of the run decides for itself.
+void RefuseWhatTheNamesShow(int argc, char** argv) {
+  LookingFiles look;
+  StartGuard(look.guard);
   WalkState walk;
   WalkStop stop = Walk(argc, argv, walk, look);
-  named = look.files;
-  named.inputs.merge(inputs);
   if (stop.collision) Fatal("%s", stop.message.c_str());
 }
 
@@ -160,11 +150,11 @@ void WalkCommandLine(int argc, char** argv) {
   // A write past the file-size limit fails, and is reported, as a full disk is.
   signal(SIGXFSZ, SIG_IGN);
   GuardStandardDescriptors();
-  StartRunFiles(opened.files);
-  RefuseCollisions(argc, argv);
   SetDefaults();
+  StartGuard(opened.guard, InputNames(argc, argv), true);
+  standard_error_takes_report = LetReportThroughStandardError;
+  RefuseWhatTheNamesShow(argc, argv);
   StartDocument();
-  standard_error_takes_report = ReportsCanGoToStandardError;
   WalkState walk;
   if (WalkStop stop = Walk(argc, argv, walk, opened)) End(stop);
   if (walk.raw_mode) FinishRaw(walk);

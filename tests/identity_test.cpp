@@ -60,53 +60,60 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
-      // An -e file counts after a later -e takes the reports.
+      // An input named later is found at the open that creates it, which
+      // leaves the new file empty.
       {"input_made_by_earlier_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c"}, "",
-       "tarvex: input file n.c is the error file\n", 1},
+       "tarvex: input file n.c is the error file\n", 1, {{"n.c", ""}}},
       {"o_names_earlier_e_file", {warns, both}, {"-e", "both.k", "-e", "e.log", "-o", "./both.k", "w.c"},
        "", "tarvex: error file both.k is the output file\n", 1},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
       // The look at the names ends where the walk would stop first: what
-      // comes before keeps its effect and its report.
-      {"stops_at_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "",
-       "tarvex: unknown command line flag -x\n", 1, {{"a.c", ""}}},
-      {"stops_at_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "",
-       "tarvex: cannot open input file nosuch.c\n", 1, {{"a.c", ""}}},
+      // comes before keeps its effect and its report. But no open writes a
+      // file that an input names, wherever the input stands: past a fault,
+      // past -V, as the value of a refused -i.
+      {"input_past_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "", o_is_a, 1},
+      {"input_past_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "", o_is_a, 1},
+      {"input_past_V", {kA}, {"-e", "a.c", "-V", "a.c"}, "", e_is_a, 1},
+      {"input_in_refused_i", {kA, kB}, {"-r", "-i", "b.c", "-o", "a.c", "-i", "a.c"}, "",
+       "tarvex b.c 1,0: input file a.c is the output file\n", 1},
+      {"raw_file_parameter", {kA, kB}, {"-r", "-i", "b.c", "-e", "a.c", "a.c"}, "",
+       "tarvex b.c 1,0: input file a.c is the error file\n", 1},
+      {"i_outside_raw_mode", {kA}, {"-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"stops_at_V", {kA}, {"a.c", "-V", "-o", "a.c"}, Prologue() + Heading("a.c") + "int a;\n",
        "tarvex a.c 2,0: " + kVersion + "\n", 0},
-      {"stops_at_raw_mode_check", {kA}, {"-r", "-o", "a.c", "-n", "-i", "a.c"}, "",
-       "tarvex: -n illegal with -r option\n", 1, {{"a.c", ""}}},
+      {"input_past_raw_mode_check", {kA}, {"-r", "-o", "a.c", "-n", "-i", "a.c"}, "", o_is_a, 1},
       {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
        "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
 
-      // Files the walk would create are known by their directory and name.
+      // A file the run creates, or a link to no file yet, is known at its
+      // open, which refuses the collision: the new file stays empty, and
+      // nothing else is lost.
       {"o_names_new_file_parameter", {}, {"-o", "x", "x"}, "",
-       "tarvex: input file x is the output file\n", 1},
+       "tarvex: input file x is the output file\n", 1, {{"x", ""}}},
       {"o_and_e_name_one_new_file", {warns}, {"-o", "n.k", "-e", "n.k", "w.c"}, "",
-       "tarvex: error file n.k is the output file\n", 1},
+       "tarvex: error file n.k is the output file\n", 1, {{"n.k", ""}}},
       {"e_after_input_names_new_o", {warns}, {"-o", "n.k", "w.c", "-e", "./n.k"}, "",
-       "tarvex: error file ./n.k is the output file\n", 1},
+       "tarvex w.c 2,0: unterminated C string\ntarvex w.c 3,0: error file ./n.k is the output file\n",
+       1, {{"n.k", Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n"}}},
       {"input_is_new_e_file", {warns}, {"-e", "q.log", "w.c", "q.log"}, "",
-       "tarvex: input file q.log is the error file\n", 1},
+       "tarvex: input file q.log is the error file\n", 1, {{"q.log", ""}}},
       {"input_made_by_e_then_o", {warns, kB}, {"-e", "log", "w.c", "log", "-o", "log", "b.c"}, "",
-       "tarvex: input file log is the error file\n", 1},
-
-      // A symbolic link that leads to no file yet is the file its open
-      // creates: the target's name in the link's folder, through any chain.
+       "tarvex: input file log is the error file\n", 1, {{"log", ""}}},
       {"input_links_to_new_o_file", {{"link", "", "n.k", true}}, {"-o", "n.k", "link"}, "",
-       "tarvex: input file link is the output file\n", 1},
+       "tarvex: input file link is the output file\n", 1, {{"n.k", ""}}},
       {"o_dangling_link_names_later_input", {{"dl", "", "n.k", true}}, {"-o", "dl", "n.k"}, "",
-       "tarvex: input file n.k is the output file\n", 1},
+       "tarvex: input file n.k is the output file\n", 1, {{"n.k", ""}}},
       {"e_dangling_link_before_stdout_input", {kA, kB, {"dl", "", "n1.k", true}},
        {"a.c", "-e", "dl", "b.c"}, "", "tarvex: input file b.c is the output file\n", 1, {},
        {.stdout_to = "b.c"}},
       {"dangling_link_chain", {warns, {"d1", "", "d2", true}, {"d2", "", "n.k", true}},
-       {"-o", "n.k", "-e", "d1", "w.c"}, "", "tarvex: error file d1 is the output file\n", 1},
+       {"-o", "n.k", "-e", "d1", "w.c"}, "", "tarvex: error file d1 is the output file\n", 1,
+       {{"n.k", ""}}},
       {"dangling_link_up_from_its_folder", {warns, {"sub/", ""}, {"sub/dl", "", "../n.k", true}},
        {"-o", "n.k", "-e", "sub/dl", "w.c"}, "",
-       "tarvex: error file sub/dl is the output file\n", 1},
+       "tarvex: error file sub/dl is the output file\n", 1, {{"n.k", ""}}},
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
@@ -204,8 +211,12 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
        {.stderr_to = "b.c"}},
       {"stderr_is_o_file", {warns, out}, {"-e", "/dev/full", "-o", "out.k", "w.c"}, "", "", 1,
        {{"out.k", "old text\n" + w_part}}, {.stderr_to = "out.k"}},
+      // Standard error took the report before the -o open, which then
+      // refuses its file.
       {"stderr_is_later_o_file", {warns, kB, out}, {"-e", "/dev/full", "w.c", "-o", "out.k", "b.c"},
-       w_part, "", 1, {}, {.stderr_to = "out.k"}},
+       w_doc.substr(0, w_doc.size() - kClosing.size()), "", 1,
+       {{"out.k", "old text\n" + warning + "tarvex w.c 3,0: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
       // Each report would be read back and warn again, for ever.
       {"no_runaway", {{"x'.c", "int c = 'x;\n"}}, {"-e", "/dev/full", "x'.c"},
        Prologue() + Heading("x'.c") + "int c = {@L \"x;", "", 1, {},
@@ -390,24 +401,24 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
   }
 }
 
-// The look at the names follows a chain of links to a file the run creates
-// as far as the system does (40 links), so such a collision is refused
-// before anything is written; one link more, and the open itself fails.
+// A chain of links to a file the run has created reaches it as far as the
+// system follows links (40): the -e open refuses it, with a.c's document
+// written and n.k empty; one link more, and the open itself fails.
 TEST(CliTest, LinksAsFarAsTheSystemFollows) {
   const std::string a_part = Prologue() + Heading("a.c") + "int a;\n";
   for (int links : {39, 40, 41}) {
-    Case c{"chain_of_" + std::to_string(links),          {kA, kB},
-           {"a.c", "-o", "n.k", "-e", "c1", "b.c"},      "",
-           "tarvex: error file c1 is the output file\n", 1};
+    Case c{"chain_of_" + std::to_string(links),
+           {kA, kB},
+           {"a.c", "-o", "n.k", "-e", "c1", "b.c"},
+           a_part,
+           "tarvex a.c 2,0: error file c1 is the output file\n",
+           1,
+           {{"n.k", ""}}};
     for (int i = 1; i <= links; ++i) {
       std::string to = i == links ? "n.k" : "c" + std::to_string(i + 1);
       c.files.push_back({"c" + std::to_string(i), "", to, true});
     }
-    if (links > 40) {
-      c.out = a_part;
-      c.err = "tarvex a.c 2,0: cannot open error file c1\n";
-      c.written = {{"n.k", ""}};
-    }
+    if (links > 40) c.err = "tarvex a.c 2,0: cannot open error file c1\n";
     Check(c);
   }
 }
