@@ -52,9 +52,9 @@ struct Case {
   // How standard output and the limits are set; `out` is empty unless
   // standard output is captured.
   RunOptions options = {};
-  // Symbolic links made while the run reads the FIFO "fifo.c", which then
-  // ends empty: names that reach a file of the run only after the look at
-  // the names before the walk.
+  // Links made while the run reads the FIFO "fifo.c", which then ends
+  // empty: names that reach a file of the run only after the look at the
+  // names before the walk.
   std::vector<File> made_while_reading_fifo = {};
 };
 
@@ -71,7 +71,11 @@ inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (const File& link : c.made_while_reading_fifo) {
-      fs::create_symlink(link.link_to, sandbox.Path(link.name));
+      if (link.symbolic) {
+        fs::create_symlink(link.link_to, sandbox.Path(link.name));
+      } else {
+        fs::create_hard_link(sandbox.Path(link.link_to), sandbox.Path(link.name));
+      }
     }
     if (fd >= 0) close(fd);
   });

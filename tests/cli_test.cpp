@@ -334,6 +334,14 @@ TEST(CliTest, Streams) {
        Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing, warning, 0},
       {"e_and_o_full", {warns}, {"-e", "/dev/full", "-o", "/dev/full", "w.c"}, "",
        warning + "tarvex w.c 3,0: cannot write output file /dev/full\n", 1},
+      // -V and -u succeed only where the line they were asked for is
+      // written, to standard error or to the -e file.
+      {"V_stderr_full", {}, {"-V"}, "", "", 1, {}, {.stderr_to = "/dev/full"}},
+      {"u_stderr_full", {}, {"-u"}, "", "", 1, {}, {.stderr_to = "/dev/full"}},
+      {"V_e_and_stderr_full", {}, {"-e", "/dev/full", "-V"}, "", "", 1, {},
+       {.stderr_to = "/dev/full"}},
+      {"V_e_full_stderr_takes_it", {}, {"-e", "/dev/full", "-V"}, "", "tarvex: " + kVersion + "\n",
+       0},
       // Like other filters, ended by SIGPIPE when nobody reads the output;
       // with SIGPIPE ignored, by the failed write.
       {"stdout_closed_pipe", {kA}, {"a.c"}, "", "", 128 + SIGPIPE, {},

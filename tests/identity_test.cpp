@@ -271,6 +271,110 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   for (const Case& c : cases) Check(c);
 }
 
+// An input named anywhere on the line is never written, also where a link
+// made while the run goes on leads an -o or -e name to it: the open
+// compares the file it reached with every input the line names, resolved
+// again then, before emptying it. A report never goes into such an input
+// through standard error either.
+TEST(CliTest, NoWriteReachesAnInputTheLineNames) {
+  const File w{"w.c", "char *s = \"open;\nint y;\n"};
+  const std::string fifo_doc = Prologue() + Heading("fifo.c");
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"o_hard_link_to_later_input", {kA}, {"fifo.c", "-o", "out.k", "a.c"}, fifo_doc,
+       "tarvex fifo.c 1,0: input file a.c is the output file\n", 1, {{"out.k", kA.text}}, {},
+       {HardLink("out.k", kA)}},
+      {"o_symbolic_link_to_later_input", {kA}, {"fifo.c", "-o", "out.k", "a.c"}, fifo_doc,
+       "tarvex fifo.c 1,0: input file a.c is the output file\n", 1, {}, {},
+       {SymbolicLink("out.k", kA)}},
+      {"e_symbolic_link_to_later_input", {w}, {"fifo.c", "-e", "log", "w.c"}, fifo_doc,
+       "tarvex fifo.c 1,0: input file w.c is the error file\n", 1, {}, {},
+       {SymbolicLink("log", w)}},
+      // Standard error is the file of a second -i or of a raw-mode file
+      // parameter: the refusal has no safe place, and nothing is written.
+      {"stderr_is_second_i", {kA, kB}, {"-r", "-i", "a.c", "-o", "out", "-i", "b.c"}, "", "", 1,
+       {{"out", ""}}, {.stderr_to = "b.c", .stderr_opening = Opening::kReadWrite}},
+      {"stderr_is_raw_file_parameter", {kA, kB}, {"-r", "-i", "a.c", "-o", "out", "b.c"}, "", "",
+       1, {{"out", ""}}, {.stderr_to = "b.c"}},
+      {"stderr_is_input_after_V", {kA}, {"-V", "a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
+      // A file converted while reports went to standard error counts as
+      // written there, though no report came: an input linked to it later
+      // is refused.
+      {"conversion_marks_stderr", {kA}, {"a.c", "-e", "e.log", "fifo.c", "late.c"},
+       Prologue() + Heading("a.c") + "int a;\n" + kPageBreak + Heading("fifo.c"), "", 1,
+       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", ""}},
+       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Standard error named by -e, in several ways: reports go on there, also
+// where the shell joined it to standard output after the document went
+// there (standard error writes at once, the document in blocks); a refusal
+// names the first -e that continued it.
+TEST(CliTest, StandardErrorNamedAgain) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const std::string w_doc = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n";
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"joined_e_dev_stderr_after_document", {warns}, {"w.c", "-e", "/dev/stderr", "w.c"}, "",
+       "", 0, {{"log", warning + warning + w_doc + kPageBreak + Heading("w.c") +
+                "s = {@S \"ab\"}\nx;\n" + kClosing}},
+       {.stdout_to = "log", .stdout_opening = Opening::kEmpty, .stderr_joined = true}},
+      {"refusal_names_first_e", {warns},
+       {"w.c", "-e", "/dev/stderr", "-e", "/proc/self/fd/2", "-o", "err.k"}, "", "", 1,
+       {{"err.k", "tarvex: error file /dev/stderr is the output file\n"}},
+       {.stderr_to = "err.k"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Run by a user who may not open standard output's file by name, as when
+// the shell had more rights: a name for it still continues the stream, and
+// the look at the names still refuses what they show before anything is
+// written. The suite often runs as root, for whom every access succeeds.
+TEST(CliTest, AsAUserWhoMayNotOpenStandardOutput) {
+  constexpr uid_t kUser = 4242;
+  const bool root = geteuid() == 0;
+  if (root && !Sandbox().GiveTo(kUser)) {
+    GTEST_SKIP() << "user " << kUser << " cannot reach the build folder";
+  }
+  const std::string document = Prologue() + Heading("b.c") + "int b;\n" + kPageBreak +
+                               Heading("a.c") + "int a;\n" + kClosing;
+  struct Shape {
+    std::vector<std::string> args;
+    std::string doc;
+    std::string err;
+    int status;
+  };
+  const std::vector<Shape> shapes = {
+      {{"b.c", "-o", "doc", "a.c"}, "kept\n" + document, "", 0},
+      {{"b.c", "-o", "/dev/stdout", "a.c", "-e", "a.c"},
+       "kept\n",
+       "tarvex: input file a.c is the error file\n",
+       1},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.args[2]);
+    Sandbox sandbox;
+    sandbox.Create("a.c", kA.text);
+    sandbox.Create("b.c", kB.text);
+    const std::string doc = sandbox.Create("doc", "kept\n");
+    ASSERT_TRUE(!root || sandbox.GiveTo(kUser));
+    ASSERT_EQ(chmod(doc.c_str(), 0444), 0);
+    RunResult result = sandbox.Run(shape.args, {.stdout_to = "doc", .user = root ? kUser : 0});
+    EXPECT_EQ(ReadFile(doc), shape.doc);
+    EXPECT_EQ(result.err, shape.err);
+    EXPECT_EQ(result.status, shape.status);
+    EXPECT_EQ(ReadFile(sandbox.Path("a.c")), kA.text);
+  }
+}
+
 // The document of files that each convert to one text, as a run writes it.
 std::string DocumentOf(const std::vector<File>& files) {
   std::string doc = Prologue();

@@ -2,9 +2,11 @@
 #include "tests/program_harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,20 @@ std::string Sandbox::Create(const std::string& name, std::string_view text) {
 }
 
 std::string Sandbox::Path(const std::string& name) const { return (work_ / name).string(); }
+
+bool Sandbox::GiveTo(uid_t user) {
+  if (geteuid() != 0) return false;
+  if (chmod(root_.c_str(), 0755) != 0 || lchown(work_.c_str(), user, user) != 0) return false;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    if (lchown(entry.path().c_str(), user, user) != 0) return false;
+  }
+  // Every folder above must let that user through.
+  for (fs::path folder = root_; folder != folder.root_path(); folder = folder.parent_path()) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
 
 std::map<std::string, std::string> Sandbox::Files() const {
   std::map<std::string, std::string> files;
@@ -135,6 +151,10 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     if (options.file_size > 0) {
       rlimit limit{options.file_size, options.file_size};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (options.user != 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(options.user) != 0 || setuid(options.user) != 0)) {
+      _exit(126);
     }
     alarm(options.time_limit);  // stays set across exec
     execv(argv[0], argv.data());

@@ -4,6 +4,7 @@
 #define TARVEX_TESTS_PROGRAM_HARNESS_H
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -39,6 +40,9 @@ struct RunOptions {
   unsigned time_limit = 0;     // seconds until SIGALRM ends the run; 0: none
   bool stderr_closed = false;
   bool ignore_sigpipe = false;  // a closed pipe then fails writes with EPIPE
+  // Nonzero: the run is made by this user, once the streams are open (see
+  // Sandbox::GiveTo), as a user's run is when the shell had more rights.
+  uid_t user = 0;
 };
 
 struct RunResult {
@@ -66,6 +70,12 @@ class Sandbox {
   std::map<std::string, std::string> Files() const;
 
   RunResult Run(const std::vector<std::string>& args, const RunOptions& options = {});
+
+  // Makes the working directory and every file in it `user`'s, so that a
+  // run as that user can use them; false where that user cannot reach the
+  // sandbox (as under a folder only root may enter), or this process may
+  // not give files away.
+  bool GiveTo(uid_t user);
 
  private:
   std::filesystem::path root_;
