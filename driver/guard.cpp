@@ -113,8 +113,8 @@ int StandardDescriptorOf(const Guard& guard, const struct stat& st, int first) {
   return -1;
 }
 
-// In this order: the document's file [1], the reports' file [5], then, for
-// a document that goes to standard output, that file: an -e file [7], or,
+// In this order: the document's file [1], the reports' file [2], then, for
+// a document that goes to standard output, that file: an -e file [4], or,
 // the first time, an input named [1]. Standard output may share its file
 // with standard error: the shell chose that.
 WalkStop ReadInput(Guard& guard, const std::optional<FileKey>& key, const char* name,
@@ -140,8 +140,8 @@ WalkStop ReadInput(Guard& guard, const std::optional<FileKey>& key, const char* 
   return {};
 }
 
-// In this order: an input read [3] or named [1], an -e file [7], then, unless
-// the name continues standard output, standard error's file [6].
+// In this order: an input read [3] or named [1], an -e file [4], then, unless
+// the name goes on in standard output, standard error's file [6].
 WalkStop MakeOutput(Guard& guard, const std::optional<FileKey>& key, const char* name,
                     int continues) {
   if (continues == STDOUT_FILENO) guard.document_on_standard_output = true;
@@ -164,9 +164,9 @@ WalkStop MakeOutput(Guard& guard, const std::optional<FileKey>& key, const char*
   return {};
 }
 
-// In this order: an input read or named [2], then the document's file [4]:
+// In this order: an input read or named [2], then the document's file [5]:
 // the -o file, or standard output's file once the document went there,
-// unless the name continues standard error, which may share its file with
+// unless the name goes on in standard error, which may share its file with
 // standard output as the shell chose.
 WalkStop MakeErrorFile(Guard& guard, const std::optional<FileKey>& key, const char* name,
                        int continues) {

@@ -3,52 +3,50 @@
 // names as an input, and its document and its reports never share a file
 // unless the shell joined them.
 //
-// A file is its device and inode; only regular files can lose text, so
-// pipes, terminals, sockets and devices are never refused. "Named inputs"
-// are every file parameter and every -i value on the line, wherever they
-// stand, resolved again at each act. What each act meets, and what follows:
+// A file is its device and inode; only a regular file can lose text, so a
+// pipe, terminal, socket or device is never refused. The inputs named are
+// every file parameter and every -i value on the line, wherever they stand,
+// as they were at the start and as they are at each open for writing. What
+// each act does with each file it may meet:
 //
-//   act:             read an input   -o (empty it)     -e (empty it)    a report via
-//   file it meets:   (ReadInput)     (MakeOutput)      (MakeErrorFile)  standard error
-//                                                                       (LetReportThrough)
-//   an input named   read it         refused [1]       refused [2]      none: exit 1
-//   an input read    read it again   refused [3]       refused [2]      none: exit 1
-//   standard         refused [1]     continues it:     refused [4]      goes (the shell
-//   output's file    once the        no open, no       once the         joined them)
-//                    document went   emptying          document went
-//                    there                             there
-//   standard         refused [5]     refused [6]       continues it     goes
-//   error's file     once reports    once reports
-//                    go or went      go or went
-//                    there           there
-//   the -o file      refused [1]     -               refused [4]      none: exit 1
-//   an earlier -e    refused [5]     refused [7]       continues it     -
-//   file                                               where it ended
-//   (-e reaching standard output's file continues it while the document
-//   has not gone there, and counts as an -e file; -o reaching standard
-//   error's file continues it while no report goes or went there. Where the
-//   shell joined the two, as with "> log 2>&1", -o continues standard output
-//   and -e standard error.) Where one file is of several kinds, each act
-//   refuses in the order its function below lists.
+//                  read an input      -o                 -e                 report through
+//                  (ReadInput)        (MakeOutput)       (MakeErrorFile)    standard error
+//                                                                           (LetReportThrough)
+// an input named   read it            refuse [1]         refuse [2]         exit 1, silent
+// an input read    read it again      refuse [3]         refuse [2]         exit 1, silent
+// an earlier -e    refuse [2]         refuse [4]         go on where it     -
+// file                                                   ended
+// the -o file      refuse [1]         -                  refuse [5]         exit 1, silent
+// standard         refuse [1] once    go on in it        refuse [5] once    write it: the
+// output's file    the document                          the document       shell joined
+//                  went there [*]                        went there, else   the two
+//                                                        go on in it as
+//                                                        an -e file
+// standard         refuse [2] once    refuse [6] once    go on in it        write it
+// error's file     reports go or      reports go or
+//                  went there         went there, else
+//                                     go on in it
 //
-// The document going to standard output for the first time is an act of its
-// own (SendDocumentToStandardOutput): refused [1] where standard output's
-// file is an input named, [7] where it is an -e file.
+// [*] The document going to standard output is refused [4] where its file
+// is an -e file, and, the first time, [1] where it is an input named.
+// "Go on in it": no open and no emptying; the stream writes on where it
+// was. Where the shell joined the two streams, as with "> log 2>&1", -o goes
+// on in standard output and -e in standard error. Where one file is of
+// several kinds, each act refuses in the order its function's comment gives.
 //
 //   [1] "input file INPUT is the output file"
 //   [2] "input file INPUT is the error file"
-//   [3] "output file OUTPUT is the input file": found at the open, after
-//       the look at the names, so by a link made while the run went on
-//   [4] "error file ERROR is the output file", the -e being refused
-//   [5] "input file INPUT is the error file"
-//   [6] "error file ERROR is the output file", ERROR the first -e that
-//       continued standard error, else the -o name
-//   [7] "error file ERROR is the output file", ERROR the earlier -e
+//   [3] "output file OUTPUT is the input file": met only by the run's open,
+//       so through a link made after the look at the names
+//   [4] "error file ERROR is the output file", ERROR the earlier -e
+//   [5] "error file ERROR is the output file", ERROR this -e
+//   [6] "error file ERROR is the output file", ERROR the first -e that went
+//       on in standard error, else this -o
 //
-// The look at the names (names.cpp) runs the walk through this guard before
-// anything is opened, with the names it met so far, and refuses what the
-// names already show; the run (opening_files.cpp) asks it again at each open,
-// with the file the open reached and every input the line names.
+// The look at the names (names.cpp) walks the line through a guard of its
+// own before anything is opened, with the inputs it has met, and refuses
+// what the names already show; the run (opening_files.cpp) asks its guard
+// again at each open, with the file the open reached.
 #ifndef TARVEX_DRIVER_GUARD_H
 #define TARVEX_DRIVER_GUARD_H
 

@@ -17,14 +17,8 @@ WalkStop OpeningFiles::OpenInput(const char* name, bool to_standard_output) {
   int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Stop("cannot open input file %s", name);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return Stop("cannot open input file %s", name);
-  }
-  if (WalkStop stop = ReadInput(guard, KeyOf(st), name, to_standard_output)) {
-    close(fd);
-    return stop;
-  }
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Stop("cannot open input file %s", name);
+  if (WalkStop stop = ReadInput(guard, KeyOf(st), name, to_standard_output)) return stop;
   AttachInput(input, fd);
   file_name = name;
   line_num = 1;
@@ -62,10 +56,7 @@ WrittenFile OpenWritten(const Guard& guard, const char* name, int first) {
     if (standard < 0) return {};
     return {standard, standard, KeyOf(st)};
   }
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return {};
-  }
+  if (fstat(fd, &st) != 0) return {fd, -1, std::nullopt};
   int standard = StandardDescriptorOf(guard, st, first);
   if (standard >= 0) {
     close(fd);
@@ -83,11 +74,7 @@ bool Truncate(int fd, const std::optional<FileKey>& key) { return !key || ftrunc
 WalkStop OpeningFiles::OpenOutput(const char* name) {
   WrittenFile file = OpenWritten(guard, name, STDOUT_FILENO);
   if (file.fd < 0) return Stop("cannot open output file %s", name);
-  WalkStop stop = MakeOutput(guard, file.key, name, file.continues);
-  if (stop) {
-    if (file.continues < 0) close(file.fd);
-    return stop;
-  }
+  if (WalkStop stop = MakeOutput(guard, file.key, name, file.continues)) return stop;
   out_file_name = name;
   if (file.continues == STDOUT_FILENO) {
     out_file = &std_out;  // what the document left there stays, in order
@@ -107,10 +94,7 @@ WalkStop OpeningFiles::OpenErrorFile(const char* name) {
   if (file.fd < 0) return Stop("cannot open error file %s", name);
   bool opened = file.continues < 0;
   bool written_before = opened && file.key && guard.error_files.contains(*file.key);
-  if (WalkStop stop = MakeErrorFile(guard, file.key, name, file.continues)) {
-    if (opened) close(file.fd);
-    return stop;
-  }
+  if (WalkStop stop = MakeErrorFile(guard, file.key, name, file.continues)) return stop;
   if (written_before && err_fp == &error_file && file.key == error_file_key) {
     close(file.fd);  // the -e file in use goes on
     return {};
