@@ -28,7 +28,7 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
-bool (*standard_error_takes_report)();
+bool (*let_report_through_standard_error)();
 
 void SetDefaults() {
   file_name.clear();
@@ -40,7 +40,7 @@ void SetDefaults() {
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
-  standard_error_takes_report = nullptr;
+  let_report_through_standard_error = nullptr;
 
   headers_option = 1;
   style_option = 0;
@@ -79,7 +79,7 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 // Writes a report to standard error, unless that is no safe place for it:
 // then the run ends at once, writing nothing more. True if it was written.
 static bool WriteToStandardError(const std::string& report) {
-  if (standard_error_takes_report != nullptr && !standard_error_takes_report()) Exit(1);
+  if (let_report_through_standard_error != nullptr && !let_report_through_standard_error()) Exit(1);
   PutString(std_err, report);
   return Flush(std_err);
 }

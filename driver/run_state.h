@@ -34,11 +34,11 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
-// Asked before a report goes to standard error, as the place for reports or
-// instead of an -e file that could not take it: false where standard error
-// is no safe place for it. Set by the walk, which knows the files of the
-// run; none: always safe.
-extern bool (*standard_error_takes_report)();
+// Called before a report goes to standard error, as the place for reports
+// or instead of an -e file that could not take it: false where standard
+// error is no safe place for it. Set by the walk, whose guard knows the
+// files of the run; none: always safe.
+extern bool (*let_report_through_standard_error)();
 
 // Gives every run-state variable its default and attaches the standard streams.
 void SetDefaults();

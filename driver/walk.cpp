@@ -28,7 +28,7 @@ struct ConvertingFiles : OpeningFiles {
 
 ConvertingFiles opened;
 
-// Asked before a report goes to standard error (standard_error_takes_report).
+// Called before a report goes to standard error (let_report_through_standard_error).
 bool LetReportThroughStandardError() { return LetReportThrough(opened.guard); }
 
 // What the walk has met so far.
@@ -152,7 +152,7 @@ void WalkCommandLine(int argc, char** argv) {
   GuardStandardDescriptors();
   SetDefaults();
   StartGuard(opened.guard, InputNames(argc, argv), true);
-  standard_error_takes_report = LetReportThroughStandardError;
+  let_report_through_standard_error = LetReportThroughStandardError;
   RefuseWhatTheNamesShow(argc, argv);
   StartDocument();
   WalkState walk;

@@ -63,7 +63,9 @@ struct Case {
 inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
                                         const std::atomic<bool>& done) {
   const std::string fifo = sandbox.Path("fifo.c");
-  if (mkfifo(fifo.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed";
+  // Open to the user the case may run as.
+  if (mkfifo(fifo.c_str(), 0600) != 0 || chmod(fifo.c_str(), 0666) != 0)
+    ADD_FAILURE() << "mkfifo failed";
   return std::thread([&c, &sandbox, &done, fifo] {
     int fd = -1;
     while (fd < 0 && !done) {
@@ -98,6 +100,9 @@ inline void Check(const Case& c) {
     if (!file.name.ends_with('/')) expected[file.name] = file.text;
   }
   for (const File& file : c.written) expected[file.name] = file.text;
+  if (c.options.user != 0) {
+    ASSERT_TRUE(sandbox.GiveTo(c.options.user));
+  }
 
   std::atomic<bool> done = false;
   std::thread maker;
@@ -109,6 +114,25 @@ inline void Check(const Case& c) {
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(sandbox.Files(), expected);
+}
+
+// A user other than root, for a second run of a case where the suite runs
+// as root, to whom access is granted by the files' modes alone; 0 where the
+// suite runs as another user already, or that user cannot reach the
+// sandbox.
+inline uid_t OtherUser() {
+  static const uid_t user = geteuid() == 0 && Sandbox().GiveTo(4242) ? 4242 : 0;
+  return user;
+}
+
+// Checks the case, and again as OtherUser() where there is one.
+inline void CheckAsEachUser(const Case& c) {
+  Check(c);
+  if (OtherUser() == 0) return;
+  Case again = c;
+  again.id += " as user " + std::to_string(OtherUser());
+  again.options.user = OtherUser();
+  Check(again);
 }
 
 // The parts of the prologue that the flags change.

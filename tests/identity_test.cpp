@@ -116,7 +116,7 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
        "tarvex: error file sub/dl is the output file\n", 1, {{"n.k", ""}}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // A dangling link's target is named from the link's folder: here another
@@ -189,7 +189,7 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {.stdout_to = "both", .stderr_to = "both"}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // A report the -e file cannot take goes to standard error, but never into a
@@ -229,7 +229,7 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
        {.stderr_closed = true}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // Where only the open can tell which file a name reaches, as for a link
@@ -268,7 +268,7 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // An input named anywhere on the line is never written, also where a link
@@ -308,7 +308,7 @@ TEST(CliTest, NoWriteReachesAnInputTheLineNames) {
        {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // Standard error named by -e, in several ways: reports go on there, also
@@ -331,7 +331,7 @@ TEST(CliTest, StandardErrorNamedAgain) {
        {.stderr_to = "err.k"}},
   };
   // clang-format on
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckAsEachUser(c);
 }
 
 // Run by a user who may not open standard output's file by name, as when
