@@ -5,6 +5,7 @@
 // file systems mounted in a mount namespace of the test's own).
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,13 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"stops_at_V", {kA}, {"a.c", "-V", "-o", "a.c"}, Prologue() + Heading("a.c") + "int a;\n",
        "tarvex a.c 2,0: " + kVersion + "\n", 0},
       {"input_past_raw_mode_check", {kA}, {"-r", "-o", "a.c", "-n", "-i", "a.c"}, "", o_is_a, 1},
+      // The values of -p, -f, -s and -v name no input.
+      {"value_of_p_is_no_input", {kA}, {"-p", "fixed", "-o", "fixed", "a.c"}, "", "", 0,
+       {{"fixed", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      // Where the look cannot tell what an open reaches, it ends there: a
+      // link to no file yet, here in no folder, whose open fails.
+      {"o_dangling_link_into_no_folder", {kB, {"dl", "", "nodir/x", true}},
+       {"-o", "dl", "b.c", "-e", "b.c"}, "", "tarvex: cannot open output file dl\n", 1},
       {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
        "", 1, {{"a.c", "tarvex: usage: -o<filename>\n"}}},
 
@@ -334,16 +342,16 @@ TEST(CliTest, StandardErrorNamedAgain) {
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
-// Run by a user who may not open standard output's file by name, as when
-// the shell had more rights: a name for it still continues the stream, and
-// the look at the names still refuses what they show before anything is
-// written. The suite often runs as root, for whom every access succeeds.
-TEST(CliTest, AsAUserWhoMayNotOpenStandardOutput) {
-  constexpr uid_t kUser = 4242;
+// Run by a user who may not open every file, as root may: standard output's
+// file, which the shell opened with more rights, by name, or an input. A
+// name for standard output still continues the stream, and the look at the
+// names ends where the walk would stop, and refuses what the names show
+// before anything is written. The suite often runs as root, for whom every
+// access succeeds.
+TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   const bool root = geteuid() == 0;
-  if (root && !Sandbox().GiveTo(kUser)) {
-    GTEST_SKIP() << "user " << kUser << " cannot reach the build folder";
-  }
+  const uid_t user = OtherUser();
+  if (root && user == 0) GTEST_SKIP() << "no other user can reach the build folder";
   const std::string document = Prologue() + Heading("b.c") + "int b;\n" + kPageBreak +
                                Heading("a.c") + "int a;\n" + kClosing;
   struct Shape {
@@ -358,16 +366,22 @@ TEST(CliTest, AsAUserWhoMayNotOpenStandardOutput) {
        "kept\n",
        "tarvex: input file a.c is the error file\n",
        1},
+      {{"b.c", "-o", "doc", "unread.c", "-e", "a.c", "a.c"},
+       "kept\n" + Prologue() + Heading("b.c") + "int b;\n",
+       "tarvex b.c 2,0: cannot open input file unread.c\n",
+       1},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.args[2]);
     Sandbox sandbox;
     sandbox.Create("a.c", kA.text);
     sandbox.Create("b.c", kB.text);
+    const std::string unread = sandbox.Create("unread.c", "int u;\n");
     const std::string doc = sandbox.Create("doc", "kept\n");
-    ASSERT_TRUE(!root || sandbox.GiveTo(kUser));
+    ASSERT_TRUE(!root || sandbox.GiveTo(user));
     ASSERT_EQ(chmod(doc.c_str(), 0444), 0);
-    RunResult result = sandbox.Run(shape.args, {.stdout_to = "doc", .user = root ? kUser : 0});
+    ASSERT_EQ(chmod(unread.c_str(), 0), 0);
+    RunResult result = sandbox.Run(shape.args, {.stdout_to = "doc", .user = user});
     EXPECT_EQ(ReadFile(doc), shape.doc);
     EXPECT_EQ(result.err, shape.err);
     EXPECT_EQ(result.status, shape.status);
@@ -477,6 +491,14 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       {"o_dev_stderr_after_e_names_it", {kA, kept}, {"-e", "./log", "-o", "/dev/stderr", "a.c"}, "",
        "", 1, {{"log", "kept\ntarvex: error file ./log is the output file\n"}},
        {.stderr_to = "log"}},
+
+      // A name for standard output makes its file the document's: no -e
+      // goes there; and a pipe nobody reads is not opened again, which
+      // would wait for a reader for ever.
+      {"e_names_stdout_after_o_dev_stdout", {warns, kept}, {"-o", "/dev/stdout", "-e", "log", "w.c"},
+       "", "tarvex: error file log is the output file\n", 1, {}, appended},
+      {"o_dev_stdout_closed_pipe", {kA}, {"-o", "/dev/stdout", "a.c"}, "", "", 128 + SIGPIPE, {},
+       {.stdout_to = kClosedPipe}},
 
       // No report goes into an input through standard error, however the
       // shell opened it: nothing is written.
