@@ -88,8 +88,10 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       // The values of -p, -f, -s and -v name no input.
       {"value_of_p_is_no_input", {kA}, {"-p", "fixed", "-o", "fixed", "a.c"}, "", "", 0,
        {{"fixed", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
-      // Where the look cannot tell what an open reaches, it ends there: a
-      // link to no file yet, here in no folder, whose open fails.
+      // Where an open would fail, or the look cannot tell what it reaches
+      // (a link to no file yet, here in no folder), the look ends there.
+      {"o_into_no_folder", {kB}, {"-o", "nodir/x", "b.c", "-e", "b.c"}, "",
+       "tarvex: cannot open output file nodir/x\n", 1},
       {"o_dangling_link_into_no_folder", {kB, {"dl", "", "nodir/x", true}},
        {"-o", "dl", "b.c", "-e", "b.c"}, "", "tarvex: cannot open output file dl\n", 1},
       {"stops_at_missing_value", {kA}, {"-e", "a.c", "-o"}, "",
