@@ -456,6 +456,8 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        DocumentOf({w_doc, b_doc}), "", 0, {{"err.k", warning}}, {.stderr_to = "err.k"}},
       {"e_same_file_twice", {warns, kB}, {"-e", "log", "w.c", "-e", "log", "b.c"},
        DocumentOf({w_doc, b_doc}), "", 0, {{"log", warning}}},
+      {"e_same_file_twice_both_warn", {warns}, {"-e", "log", "w.c", "-e", "./log", "w.c"},
+       DocumentOf({w_doc, w_doc}), "", 0, {{"log", warning + warning}}},
       {"e_earlier_file_again", {warns, kB}, {"-e", "log", "w.c", "-e", "e2", "b.c", "-e", "./log", "w.c"},
        DocumentOf({w_doc, b_doc, w_doc}), "", 0, {{"log", warning + warning}, {"e2", ""}}},
       {"e_dev_stdout_beside_o", {warns, kept}, {"-o", "out.k", "-e", "/dev/stdout", "w.c"}, "", "",
