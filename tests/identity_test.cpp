@@ -497,12 +497,14 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        {.stderr_to = "log"}},
 
       // A name for standard output makes its file the document's: no -e
-      // goes there; and a pipe nobody reads is not opened again, which
-      // would wait for a reader for ever.
+      // goes there; and a FIFO nobody reads is not opened again, which would
+      // wait for a reader for ever.
       {"e_names_stdout_after_o_dev_stdout", {warns, kept}, {"-o", "/dev/stdout", "-e", "log", "w.c"},
        "", "tarvex: error file log is the output file\n", 1, {}, appended},
       {"o_dev_stdout_closed_pipe", {kA}, {"-o", "/dev/stdout", "a.c"}, "", "", 128 + SIGPIPE, {},
        {.stdout_to = kClosedPipe}},
+      {"o_dev_stdout_closed_fifo", {kA}, {"-o", "/dev/stdout", "a.c"}, "", "", 128 + SIGPIPE, {},
+       {.stdout_to = kClosedFifo}},
 
       // No report goes into an input through standard error, however the
       // shell opened it: nothing is written.

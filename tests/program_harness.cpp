@@ -113,6 +113,16 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     close(pipe_fds[0]);
   }
+  if (stdout_to == kClosedFifo) {
+    const std::string fifo = (root_ / "stdout-fifo").string();
+    int reader = -1;
+    if (mkfifo(fifo.c_str(), 0600) != 0 ||
+        (reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 ||
+        (pipe_fds[1] = open(fifo.c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+      throw std::runtime_error("fifo failed");
+    }
+    close(reader);
+  }
   // The program writes into pipe_fds[1]; the test reads pipe_fds[0].
   if (stdout_to == kSocket && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_fds) != 0) {
     throw std::runtime_error("socketpair failed");
@@ -133,7 +143,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
       out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } else if (stdout_to == kClosed) {
       out = open("/dev/null", O_RDONLY | O_CLOEXEC);  // stands in until closed below
-    } else if (stdout_to != kClosedPipe && stdout_to != kSocket) {
+    } else if (stdout_to != kClosedPipe && stdout_to != kClosedFifo && stdout_to != kSocket) {
       out = open(stdout_to.c_str(), OpenFlags(options.stdout_opening), 0666);
     }
     int err = options.stderr_to.empty()

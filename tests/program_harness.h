@@ -16,6 +16,9 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // Standard output as a pipe whose reading end is already closed.
 inline const std::string kClosedPipe = "|closed pipe";
+// Standard output as a named FIFO whose reader has gone: opening it again
+// by name would wait for a reader.
+inline const std::string kClosedFifo = "|closed fifo";
 // Standard output closed altogether.
 inline const std::string kClosed = "|closed";
 // Standard output as one end of a pair of sockets, captured from the other.
@@ -26,8 +29,8 @@ enum class Opening { kAppend, kEmpty, kReadWrite };
 
 // What the run is started with besides its arguments.
 struct RunOptions {
-  // Empty: standard output is captured. Else kClosedPipe, kClosed, kSocket
-  // (captured too), or a file (relative to the working directory, or
+  // Empty: standard output is captured. Else kClosedPipe, kClosedFifo,
+  // kClosed, kSocket (captured too), or a file (relative to the working directory, or
   // absolute) opened as `stdout_opening` says.
   std::string stdout_to = {};
   // Empty: standard error is captured. Else a file, as for stdout_to.
