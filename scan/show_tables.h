@@ -1,7 +1,25 @@
-// What the engines derive from the rows (reading.inc, stops.inc, written.inc,
-// step_room.inc), written out as text for a reader: scan/tables.txt
-// holds it, and a test fails when the build derives something else.
-// scan.cpp includes it.
+// What the engines derive from the rows, written out as text for a reader:
+// scan/tables.txt holds it, and a test fails when the build derives something
+// else. For the tests alone, as test_hooks_impl.h is.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_SHOW_TABLES_H
+#define TARVEX_SCAN_SHOW_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scan/reading.h"
+#include "scan/rows.h"
+#include "scan/step_room.h"
+#include "scan/stops.h"
+#include "scan/test_hooks.h"
+#include "scan/written.h"
 
 namespace {
 
@@ -93,7 +111,7 @@ std::string Line(const std::string& label, const std::string& value) {
 template <State S>
 std::string RoomByRow() {
   std::map<std::ptrdiff_t, std::array<bool, 256>, std::greater<>> by_room;
-  for (int b = 0; b < 256; ++b) by_room[MostWritten(S, b)][b] = true;
+  for (int b = 0; b < 256; ++b) by_room[MostStoredInRoom(S, b)][b] = true;
   std::string text;
   for (const auto& [room, set] : by_room) {
     text += Line("  " + std::to_string(room) + (room == 1 ? " byte" : " bytes"), SetText(set));
@@ -171,12 +189,12 @@ std::string StateTable() {
 
 std::string DerivedTables() {
   std::string text =
-      "What the scanner's engines derive from its rows (scan/rows.inc) at compile time.\n"
+      "What the scanner's engines derive from its rows (scan/rows.h) at compile time.\n"
       "Written by the build; a test fails when this file differs from what it derives.\n"
       "Regenerate: TARVEX_UPDATE_TABLES=1 build/dev/tarvex_test --gtest_filter='DerivedTables*'\n"
       "Bytes as C escapes, themselves, or SP for the space; a-b is a range.\n\n";
   text += "Room in the output\n";
-  text += Line("one store of a text or a tab", std::to_string(kRowTextStore) + " bytes");
+  text += Line("one store of a text or a tab", std::to_string(kOneStore) + " bytes");
   text += Line("longest row, copying states", std::to_string(LongestRow(true)) + " bytes");
   text += Line("longest row, deciding states", std::to_string(LongestRow(false)) + " bytes");
   text +=
@@ -197,3 +215,5 @@ std::string DerivedTables() {
   ForEachState([&text](auto s) { text += StateTable<s.value>(); });
   return text;
 }
+
+#endif  // TARVEX_SCAN_SHOW_TABLES_H
