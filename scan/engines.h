@@ -1,5 +1,6 @@
 // The vector widths, each with the vector engine (vector_engine.inc) built
-// for it, and the choice of the engine Scan takes.
+// for it, and the choice of the engine Scan takes. It includes, outside any
+// namespace, everything vector_engine.inc uses.
 // The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
 #ifndef TARVEX_SCAN_ENGINES_H
 #define TARVEX_SCAN_ENGINES_H

@@ -13,7 +13,6 @@
 
 #include "scan/room.h"
 #include "scan/rows.h"
-#include "stream/text_stream.h"
 
 namespace {
 

@@ -47,7 +47,8 @@ constexpr void CommentTab(Io& io) {
 // - Act stays constexpr.
 // - It writes only through io.Put, which takes a string literal and nothing
 //   else (its length is read from its type), io.Copy(byte) and io.Tab(); it
-//   reports through io.Warn.
+//   reports through io.Warn. The engines read what a row writes, not how:
+//   io.Put("*") and io.Copy('*') are the same row to them.
 // - io.Peek() looks at the next character without taking it (kEnd at the end
 //   of the input). A row may only compare what it sees, with == or !=, to a
 //   character or kEnd: the reading tries every value a row compares it to.
