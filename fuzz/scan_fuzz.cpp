@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (!e.inclusion) CHECK(ObjectsClosed(whole.out));
 
-    for (const NamedEngine& w : kEngines) {
-      if (!UseEngine(w.engine)) continue;
+    for (const NamedEngine& named : kEngines) {
+      if (!UseEngine(named.engine)) continue;
       for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
         CHECK(Same(ScanOnce(raw, block, line0, pos0), whole));
       }

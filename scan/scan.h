@@ -1,18 +1,6 @@
-// The scanner: C text in, Kesra markup out, with tab expansion. Its parts,
-// each in a file of its own under scan/, all put in one translation unit by
-// scan.cpp so that the engines inline the rows:
-// - rows.inc: the states and their rows (Act), and what a row may do;
-// - room.inc: the stores made in room made beforehand; tabs.inc: tabs;
-// - what the engines learn of the rows at compile time: reading.inc (the
-//   rows read), stops.inc (where each engine stops), written.inc (the rows a
-//   vector engine writes itself), step_room.inc (the room per step), all of
-//   it written out in tables.txt;
-// - the engines that carry Scan through the text: position.inc (the
-//   position and the rows' views of the streams), hits.inc (a byte handed to
-//   the rows, and the byte engine), vector_engine.inc (the vector engine,
-//   once for every width), dispatch.inc (a state to an engine's code for it),
-//   engines.inc (the widths and the choice of an engine);
-// - test_hooks.inc (with show_tables.inc), for the tests alone.
+// The scanner's interface: Scan, which turns C text into Kesra markup with
+// tab expansion, and the engines it may take.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
 #ifndef TARVEX_SCAN_SCAN_H
 #define TARVEX_SCAN_SCAN_H
 
@@ -32,5 +20,11 @@ int Scan(Input& in, Output& out);
 // time. All write the same markup; Scan takes the fastest the processor has,
 // unless a test chose another (test_hooks.h).
 enum class ScanEngine { AVX2, SSE2, NEON, BYTES };
+
+// Whether this build has `engine`, for some processor of its family.
+bool IsBuiltEngine(ScanEngine engine);
+
+// Whether this build and processor can take `engine`.
+bool CanUseEngine(ScanEngine engine);
 
 #endif  // TARVEX_SCAN_SCAN_H

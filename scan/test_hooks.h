@@ -1,6 +1,7 @@
 // Hooks into the scanner for the tests and the fuzz targets, not for the
 // program: the choice of an engine, a tab on its own, and what the engines have
-// learnt of the rows.
+// learnt of the rows. Defined in test_hooks_impl.h.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
 #ifndef TARVEX_SCAN_TEST_HOOKS_H
 #define TARVEX_SCAN_TEST_HOOKS_H
 
@@ -12,19 +13,14 @@
 #include "scan/scan.h"
 #include "stream/text_stream.h"
 
-// Whether this build has `engine`, for some processor of its family.
-bool IsBuiltEngine(ScanEngine engine);
-
-// Whether this build and processor can take `engine`.
-bool CanUseEngine(ScanEngine engine);
-
 // Makes Scan take `engine` from now on. Returns false, changing nothing, when
 // it cannot.
 bool UseEngine(ScanEngine engine);
 
 // Writes one tab for the current line_pos, which already counts the tab's
-// own column, and moves line_pos on to the tab stop, as the rows do.
-void EmitTab(Output& out);
+// own column, and moves line_pos on to the tab stop, with the tab writers the
+// rows and the engines use.
+void WriteTabForTest(Output& out);
 
 // Every byte at which an engine hands the text to the rows (one that some state
 // copying runs acts on), in increasing order, found from the rows

@@ -83,10 +83,10 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
     EXPECT_EQ(want.line_num, e.line);
     EXPECT_EQ(want.line_pos, e.pos);
   }
-  for (const NamedEngine& w : kEngines) {
-    if (!CanUseEngine(w.engine)) continue;
-    SCOPED_TRACE(w.name);
-    Scanned got = ScanUnder(w.engine, text, block_size);
+  for (const NamedEngine& named : kEngines) {
+    if (!CanUseEngine(named.engine)) continue;
+    SCOPED_TRACE(named.name);
+    Scanned got = ScanUnder(named.engine, text, block_size);
     ASSERT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
     EXPECT_EQ(got.result, want.result);

@@ -146,8 +146,8 @@ inline constexpr NamedEngine kEngines[] = {{ScanEngine::AVX2, "Avx2"},
                                            {ScanEngine::BYTES, "Bytes"}};
 
 inline const char* NameOf(ScanEngine engine) {
-  for (const NamedEngine& w : kEngines) {
-    if (w.engine == engine) return w.name;
+  for (const NamedEngine& named : kEngines) {
+    if (named.engine == engine) return named.name;
   }
   return "?";
 }
@@ -157,9 +157,9 @@ inline const char* NameOf(ScanEngine engine) {
 // family is not reported as skipped on every machine.
 inline std::vector<ScanEngine> BuiltEngines(bool with_bytes = true) {
   std::vector<ScanEngine> engines;
-  for (const NamedEngine& w : kEngines) {
-    if (IsBuiltEngine(w.engine) && (with_bytes || w.engine != ScanEngine::BYTES))
-      engines.push_back(w.engine);
+  for (const NamedEngine& named : kEngines) {
+    if (IsBuiltEngine(named.engine) && (with_bytes || named.engine != ScanEngine::BYTES))
+      engines.push_back(named.engine);
   }
   return engines;
 }
@@ -169,8 +169,8 @@ inline void PrintTo(ScanEngine engine, std::ostream* os) { *os << NameOf(engine)
 
 // Makes Scan take the fastest engine the processor has, as it does in tarvex.
 inline void UseFastestEngine() {
-  for (const NamedEngine& w : kEngines) {
-    if (UseEngine(w.engine)) return;
+  for (const NamedEngine& named : kEngines) {
+    if (UseEngine(named.engine)) return;
   }
 }
 

@@ -63,7 +63,7 @@ const StateEntry kStates[] = {  // ORDER STATES
 
 constexpr int kOther = -1;      // the row for every character not listed before it
 constexpr int kAsInStart = -1;  // next state: the character is processed again in START
-constexpr char kTab = '\x01';   // in `write`: what EmitTab writes
+constexpr char kTab = '\x01';   // in `write`: a tab, as the scanner writes it
 
 // One transition, with the byte being the last of the input, so that a
 // look-ahead meets the end.
@@ -196,7 +196,7 @@ const Row& Find(int state, int c) {
   throw std::logic_error("no row");
 }
 
-// What EmitTab writes for a tab at 1-based column `column` with tab_in 8.
+// What the scanner writes for a tab at 1-based column `column` with tab_in 8.
 std::string TabText(int64_t column, bool spacing) {
   int64_t stop = (column + 7) / 8 * 8;
   if (spacing) return std::string(static_cast<std::size_t>(stop - column + 1), ' ');
@@ -210,7 +210,7 @@ struct RowResult {
   int next;
   const char* warning;
   bool fails;
-  bool tab;  // EmitTab moved the position to a tab stop
+  bool tab;  // a tab moved the position to a tab stop
 };
 
 RowResult Expect(int state, unsigned char c, int64_t column, bool spacing) {

@@ -277,9 +277,9 @@ TEST_P(VectorEngineTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
 }
 #endif
 
-// EmitTab against the plain reading of a tab, as the settings change between
-// tabs and the stops range from the first to far past 2^32.
-TEST(EmitTabTest, MatchesThePlainReading) {
+// The scanner's tab writers against the plain reading of a tab, as the
+// settings change between tabs and the stops range from the first to far past 2^32.
+TEST(WriteTabTest, MatchesThePlainReading) {
   SetDefaults();
   std::mt19937 rng(11);
   static const int32_t intervals[] = {1, 2, 3, 8, 13, 64, INT32_MAX};
@@ -301,7 +301,7 @@ TEST(EmitTabTest, MatchesThePlainReading) {
         1 + stop * tab_in + static_cast<int64_t>(rng() % static_cast<uint32_t>(tab_in));
     line_pos = pos;
     out.clear();
-    EmitTab(o);
+    WriteTabForTest(o);
     Flush(o);
     SCOPED_TRACE(testing::Message()
                  << "pos " << pos << " tab_in " << tab_in << " tab_out " << tab_out << " unit "

@@ -1,5 +1,18 @@
 // The position, and the rows' views of the streams that keep it: Scan's
-// own (StreamIo) and an engine's block (BlockIo). scan.cpp includes it.
+// own (StreamIo) and an engine's block (BlockIo).
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_POSITION_H
+#define TARVEX_SCAN_POSITION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run_state.h"
+#include "scan/room.h"
+#include "scan/step_room.h"
+#include "scan/tabs.h"
+#include "stream/text_stream.h"
 
 namespace {
 
@@ -152,3 +165,5 @@ struct BlockIo {
 };
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_POSITION_H

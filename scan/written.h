@@ -1,6 +1,15 @@
 // The rows a vector engine writes itself, with one store, found from the
-// rows (reading.inc): a short text or a tab, in a state that stays. scan.cpp
-// includes it.
+// rows: a short text or a tab, in a state that stays.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_WRITTEN_H
+#define TARVEX_SCAN_WRITTEN_H
+
+#include <array>
+
+#include "scan/reading.h"
+#include "scan/room.h"
+#include "scan/rows.h"
+#include "stream/text_stream.h"
 
 namespace {
 
@@ -9,7 +18,7 @@ namespace {
 // character a look-ahead sees: such a row the engines write themselves, with
 // one store, where a character follows b in the block. `size` 0: any other row.
 struct RowText {
-  std::array<char, kRowTextStore> text{};
+  std::array<char, kOneStore> text{};
   int size = 0;
 };
 
@@ -60,6 +69,6 @@ constexpr std::array<RowKind, 256> kRowKinds = [] {
   return kinds;
 }();
 
-static_assert(kRowTextStore == kTabStore, "the engines store a text and a tab alike");
-
 }  // namespace
+
+#endif  // TARVEX_SCAN_WRITTEN_H

@@ -1,8 +1,24 @@
 // Stores made without looking at the end of the output buffer, in room made
 // for them beforehand: every one goes through CheckRoom, which checked builds
-// make end the process when a store would pass the end. scan.cpp includes it.
+// make end the process when a store would pass the end.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_ROOM_H
+#define TARVEX_SCAN_ROOM_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "stream/text_stream.h"
 
 namespace {
+
+// The bytes an engine stores at once for a row's short text or a short tab,
+// of which only the text's or the tab's own count.
+constexpr std::ptrdiff_t kOneStore = 16;
 
 #if defined(TARVEX_CHECKED_STORES)
 std::ptrdiff_t room_for_test = 0;  // SetRoomPerStepForTest
@@ -36,3 +52,5 @@ uintptr_t furthest_store = 0;
 }
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_ROOM_H

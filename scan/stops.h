@@ -1,8 +1,18 @@
-// Where each engine stops, found from the rows (reading.inc): the byte
-// engine's and the vector engine's stop sets, the lead that stops a vector
-// engine only before certain bytes, the nibble tables that find a set, and
-// what the rows of a state that decides each byte settle in. scan.cpp
-// includes it.
+// Where each engine stops, found from the rows: the byte engine's and the
+// vector engine's stop sets, the lead that stops a vector engine only before
+// certain bytes, the nibble tables that find a set, and what the rows of a
+// state that decides each byte settle in.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_STOPS_H
+#define TARVEX_SCAN_STOPS_H
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "scan/reading.h"
+#include "scan/rows.h"
 
 namespace {
 
@@ -51,8 +61,7 @@ constexpr int kLead = [] {
   if (!kCopiesRuns[static_cast<int>(S)]) return -1;
   for (int b = 0; b < 256; ++b) {
     Trial t = Try(S, b);
-    if (!t.going || t.io.acted || t.io.copies != 1 || kCopiesRuns[static_cast<int>(t.next)])
-      continue;
+    if (!t.going || !t.io.OnlyCopiedC() || kCopiesRuns[static_cast<int>(t.next)]) continue;
     if (lead >= 0) return -1;
     lead = b;
   }
@@ -151,8 +160,7 @@ constexpr std::array<State, 256> kSettlesInFrom = [] {
   for (int b = 0; b < 256; ++b) {
     Trial t = Try(S, b);
     const int next = static_cast<int>(t.next);
-    bool plain =
-        !t.io.acted && t.io.copies == 1 && t.going && kCopiesRuns[next] && !kActsOn[next][b];
+    bool plain = t.io.OnlyCopiedC() && t.going && kCopiesRuns[next] && !kActsOn[next][b];
     if (!kCopiesRuns[static_cast<int>(S)] && plain && b != '\n') settles[b] = t.next;
   }
   return settles;
@@ -225,7 +233,7 @@ struct AfterLeadSet {
       const State after = Try(S, kLead<S>).next;
       for (int b = 0; b < 256; ++b) table[b] = kSettlesIn[static_cast<int>(after)][b] != S;
       const Trial again = Try(after, kLead<S>);
-      if (again.going && !again.io.acted && again.io.copies == 1 && again.next == after) {
+      if (again.going && again.io.OnlyCopiedC() && again.next == after) {
         table[kLead<S>] = false;
       }
     }
@@ -260,3 +268,5 @@ constexpr auto kActedOn = [] {
 }();
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_STOPS_H

@@ -1,12 +1,22 @@
 // Tabs: how far a tab reaches and the stop it reaches, each worked out in one
 // place, and the tab written as spaces or as a tab-stop operator, with one
 // store where it is short, or in full. Each takes the tab's column and leaves
-// the position to its caller. scan.cpp includes it.
+// the position to its caller.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_TABS_H
+#define TARVEX_SCAN_TABS_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/run_state.h"
+#include "scan/room.h"
+#include "stream/text_stream.h"
 
 namespace {
-
-// A tab written with one store of this many bytes, or by EmitLongTab.
-constexpr std::ptrdiff_t kTabStore = 16;
 
 // Whether the tab interval is a power of two, as it nearly always is: then
 // a mask and a shift stand in for a division, which takes many cycles.
@@ -31,7 +41,7 @@ constexpr std::ptrdiff_t kTabStore = 16;
                              : (column + gap) / tab_in;
 }
 
-// A tab written with one store: the kTabStore bytes to store, how many of
+// A tab written with one store: the kOneStore bytes to store, how many of
 // them count, and the columns the tab adds after its own. `size` is 0 when
 // the tab needs more than one store.
 struct ShortTab {
@@ -41,12 +51,12 @@ struct ShortTab {
 };
 
 // The store of a tab written as spaces.
-constexpr char kTabSpaces[kTabStore] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+constexpr char kTabSpaces[kOneStore] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-// A tab written as fewer than kTabStore spaces.
+// A tab written as fewer than kOneStore spaces.
 [[gnu::always_inline]] inline ShortTab SpacesTab(int64_t gap) {
-  return {kTabSpaces, gap < kTabStore ? gap + 1 : 0, gap};
+  return {kTabSpaces, gap < kOneStore ? gap + 1 : 0, gap};
 }
 
 // Writes the tab-stop operator for `stop` into `text`; returns its length.
@@ -55,12 +65,13 @@ int FormatOperator(int64_t stop, char (&text)[96]) {
   return std::snprintf(text, sizeof text, " $>%.1f%ct ", static_cast<double>(value), tab_unit);
 }
 
-// The operator texts of the first stops, made once for the settings in force:
-// formatting each tab anew would cost more than all the rest of the scan.
+// The operator texts of the first stops, made once for the settings in force,
+// so that a tab as an operator is one store, as a tab as spaces is, rather
+// than a call of snprintf.
 constexpr int64_t kCachedStops = 64;
 struct OperatorText {
-  char text[kTabStore];
-  int size;  // 0: not made yet; above kTabStore: too long for one store
+  char text[kOneStore];
+  int size;  // 0: not made yet; above kOneStore: too long for one store
 };
 struct OperatorCache {
   uint32_t tab_out_bits = 0;  // the settings the texts were made for
@@ -82,17 +93,17 @@ OperatorCache operator_cache;
   if (op.size == 0) {
     char text[96];
     op.size = FormatOperator(stop, text);
-    if (op.size <= kTabStore) std::memcpy(op.text, text, kTabStore);
+    if (op.size <= kOneStore) std::memcpy(op.text, text, kOneStore);
   }
-  return {op.text, op.size <= kTabStore ? op.size : 0, gap};
+  return {op.text, op.size <= kOneStore ? op.size : 0, gap};
 }
 
 // For the engines, which meet tabs often: the mask that gives a tab's gap from
 // its column (TabGapAt) when the settings make every tab spaces written with
-// one store, a stop of a power-of-two interval at most kTabStore apart; -1
+// one store, a stop of a power-of-two interval at most kOneStore apart; -1
 // when they do not.
 inline int64_t SpacedTabMask() {
-  if (!tab_by_spacing || !TabInIsPowerOfTwo() || tab_in > kTabStore) return -1;
+  if (!tab_by_spacing || !TabInIsPowerOfTwo() || tab_in > kOneStore) return -1;
   return tab_in - 1;
 }
 
@@ -110,14 +121,14 @@ inline int64_t SpacedTabMask() {
 }
 
 // Writes a tab at `column`, which counts the tab, with one store of
-// kTabStore bytes, if the output has the room and the tab is short enough,
+// kOneStore bytes, if the output has the room and the tab is short enough,
 // and sets `gap` to the columns it adds after its own. Returns false, having
 // done nothing, if not.
 [[gnu::always_inline]] inline bool PutTabInOneStore(Output& out, int64_t column, int64_t& gap) {
-  if (out.end - out.next < kTabStore) return false;
+  if (out.end - out.next < kOneStore) return false;
   const ShortTab tab = TabInOneStore(column);
   if (tab.size == 0) return false;
-  StoreInRoom(out, out.next, tab.text, kTabStore);
+  StoreInRoom(out, out.next, tab.text, kOneStore);
   out.next += tab.size;
   gap = tab.gap;
   return true;
@@ -138,3 +149,5 @@ int64_t EmitLongTab(Output& out, int64_t column) {
 }
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_TABS_H

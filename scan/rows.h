@@ -1,7 +1,13 @@
 // The scanner's rows: its twelve states and Act, where what each state does
 // with each character is written once, for Scan, for every engine and for the
 // reading of the rows at compile time; and what the end of the input does in
-// each state. scan.cpp includes it.
+// each state.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_ROWS_H
+#define TARVEX_SCAN_ROWS_H
+
+#include "driver/run_state.h"
+#include "stream/text_stream.h"
 
 namespace {
 
@@ -37,19 +43,20 @@ constexpr void CommentTab(Io& io) {
 // block of the input (the engines), or a recorder (the compile-time reading).
 //
 // What a row may do, since the engines learn what they need of the rows by
-// running them at compile time (reading.inc):
+// running them at compile time (reading.h):
 // - Act stays constexpr.
 // - It writes only through io.Put, which takes a string literal and nothing
 //   else (its length is read from its type), io.Copy(byte) and io.Tab(); it
-//   reports through io.Warn.
+//   reports through io.Warn. The engines read what a row writes, not how:
+//   io.Put("*") and io.Copy('*') are the same row to them.
 // - io.Peek() looks at the next character without taking it (kEnd at the end
 //   of the input). A row may only compare what it sees, with == or !=, to a
 //   character or kEnd: the reading tries every value a row compares it to.
 //   io.Take() takes the character a Peek saw, never kEnd; io.ReadFailed()
 //   says whether a kEnd seen was a failed read.
 // - Those are all the operations. A new one must be given to each type Act
-//   runs with: Recorder (reading.inc), StreamIo and BlockIo (position.inc), and
-//   RowIoOps (test_hooks.inc), for the tests' reference (RowIo, test_hooks.h).
+//   runs with: Recorder (reading.h), StreamIo and BlockIo (position.h), and
+//   RowIoOps (test_hooks_impl.h), for the tests' reference (RowIo, test_hooks.h).
 // clang-format off
 template <class Io>
 [[gnu::always_inline]] constexpr bool Act(State& state, int c, Io& io) {
@@ -213,7 +220,7 @@ template <class Io>
 // Writes what the input's end leaves open and reports it. Returns the result
 // of the scan.
 int FinishAtEnd(State state, Output& out) {
-  switch (state) {  // ORDER STATES
+  switch (state) {  // the states grouped by what their end does
   case State::START: return 1;
   case State::SLASH: PutString(out, "/\n"); return 1;
   case State::COMMENT:
@@ -240,3 +247,5 @@ int FinishAtEnd(State state, Output& out) {
 }
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_ROWS_H

@@ -1,5 +1,36 @@
 // The vector widths, each with the vector engine (vector_engine.inc) built
-// for it, and the choice of the engine Scan takes. scan.cpp includes it.
+// for it, and the choice of the engine Scan takes. It includes, outside any
+// namespace, everything vector_engine.inc uses.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_ENGINES_H
+#define TARVEX_SCAN_ENGINES_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+#include "scan/byte_engine.h"
+#include "scan/hits.h"
+#include "scan/position.h"
+#include "scan/reading.h"
+#include "scan/room.h"
+#include "scan/rows.h"
+#include "scan/scan.h"
+#include "scan/step_room.h"
+#include "scan/stops.h"
+#include "scan/tabs.h"
+#include "scan/written.h"
+#include "stream/text_stream.h"
 
 namespace {
 
@@ -124,8 +155,9 @@ using Vec = Neon;
 }  // namespace neon
 #endif  // __aarch64__
 
-// Whether this build has `engine`, for some processor of its family.
-bool IsBuilt(ScanEngine engine) {
+}  // namespace
+
+bool IsBuiltEngine(ScanEngine engine) {
   switch (engine) {
 #if defined(__SSE2__) && defined(__x86_64__)
   case ScanEngine::AVX2: return true;
@@ -141,8 +173,7 @@ bool IsBuilt(ScanEngine engine) {
   }
 }
 
-// Whether this build and processor can take `engine`.
-bool HasEngine(ScanEngine engine) {
+bool CanUseEngine(ScanEngine engine) {
 #if defined(__SSE2__) && defined(__x86_64__)
   if (engine == ScanEngine::AVX2) {
     bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
@@ -153,12 +184,14 @@ bool HasEngine(ScanEngine engine) {
     return has;
   }
 #endif
-  return IsBuilt(engine);
+  return IsBuiltEngine(engine);
 }
+
+namespace {
 
 ScanEngine FastestEngine() {
   for (ScanEngine engine : {ScanEngine::AVX2, ScanEngine::SSE2, ScanEngine::NEON}) {
-    if (HasEngine(engine)) return engine;
+    if (CanUseEngine(engine)) return engine;
   }
   return ScanEngine::BYTES;
 }
@@ -193,3 +226,5 @@ bool ConvertFirstTime(State& state, Input& in, Output& out) {
 }
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_ENGINES_H

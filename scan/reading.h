@@ -1,16 +1,22 @@
 // The rows read at compile time: Act run on a recorder that notes what each
 // row does, and the first facts found so: which bytes each state acts on and
-// which states copy runs. stops.inc, written.inc and step_room.inc build on
-// them; show_tables.inc writes what they all find into scan/tables.txt.
-// scan.cpp includes it.
+// which states copy runs.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_READING_H
+#define TARVEX_SCAN_READING_H
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+#include "scan/room.h"
+#include "scan/rows.h"
 
 namespace {
 
 struct Recorder;
-
-// The longest text a row may write for the engines to write it themselves,
-// with one store.
-constexpr int kRowTextStore = 16;
 
 // What a look-ahead shows the recorder: a character that a row can only
 // compare, so that each value it is compared to is noted and tried.
@@ -20,50 +26,48 @@ struct Looked {
 };
 
 // Stands in for the streams while Act runs at compile time, noting what the
-// row does.
+// row does: what it writes, as text, whether by Put or by Copy, so that the
+// engines derive the same from two spellings of the same row.
 struct Recorder {
-  int c;                          // the character acted on
-  int peeked;                     // what a look-ahead sees
-  bool acted = false;             // the row did more than copy c
-  int copies = 0;                 // times the row copied c
-  std::ptrdiff_t written = 0;     // bytes stored past out.next, a tab counting as its store
+  int c;       // the character acted on
+  int peeked;  // what a look-ahead sees
+  // Bytes the row stores past out.next with StoreInRoom, without a look at
+  // the buffer's end; a tab counts as its one store.
+  std::ptrdiff_t stored_in_room = 0;
   std::array<int, 8> compared{};  // the values a look-ahead was compared to
   int compared_count = 0;
-  std::array<char, kRowTextStore> text{};  // what Put and Copy wrote, while it fits
+  std::array<char, kOneStore> text{};  // what the row wrote, while it fits
   int text_size = 0;
-  int tabs = 0;             // times the row wrote a tab
+  int tabs = 0;  // times the row wrote a tab
+  bool looked_ahead = false;
   bool only_writes = true;  // no report, no take, and the text fits one store
   template <std::size_t N>
   constexpr void Put(const char (&put)[N]) {
-    acted = true;
-    written += N - 1;
+    stored_in_room += N - 1;
     for (std::size_t i = 0; i + 1 < N; ++i) Note(put[i]);
   }
   constexpr void Copy(int b) {
-    acted = acted || b != c;
-    copies += b == c;
-    ++written;
+    ++stored_in_room;
     Note(static_cast<char>(b));
   }
   constexpr void Tab() {
-    acted = true;
-    written += kTabStore;
+    stored_in_room += kOneStore;
     ++tabs;
   }
-  constexpr void Warn(const char*) {
-    acted = true;
-    only_writes = false;
-  }
+  constexpr void Warn(const char*) { only_writes = false; }
   constexpr Looked Peek() {
-    acted = true;
+    looked_ahead = true;
     return {this};
   }
-  constexpr void Take() {
-    acted = true;
-    only_writes = false;
+  constexpr void Take() { only_writes = false; }
+  // Whether the row wrote c as it stands, once, and did nothing else: the
+  // engines copy such a byte with its run.
+  constexpr bool OnlyCopiedC() const {
+    return only_writes && !looked_ahead && tabs == 0 && text_size == 1 &&
+           text[0] == static_cast<char>(c);
   }
   constexpr void Note(char b) {
-    if (text_size == kRowTextStore) {
+    if (text_size == kOneStore) {
       only_writes = false;
       return;
     }
@@ -117,7 +121,7 @@ constexpr void ForEachTrial(State state, int b, F f) {
 // Whether `state` acts on byte b, rather than copying it and staying.
 constexpr bool ActsOn(State state, int b) {
   Trial t = Try(state, b);
-  return t.io.acted || t.io.copies != 1 || t.next != state || !t.going;
+  return !t.io.OnlyCopiedC() || t.next != state || !t.going;
 }
 
 // Calls f(std::integral_constant<State, S>{}) for every state S. The facts
@@ -158,3 +162,5 @@ constexpr std::array<bool, kStates + 1> kCopiesRuns = [] {
 }();
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_READING_H

@@ -1,26 +1,47 @@
-// What the engines derive from the rows (reading.inc, stops.inc, written.inc,
-// step_room.inc), written out as text for a reader: scan/tables.txt
-// holds it, and a test fails when the build derives something else.
-// scan.cpp includes it.
+// What the engines derive from the rows, written out as text for a reader:
+// scan/tables.txt holds it, and a test fails when the build derives something
+// else. For the tests alone, as test_hooks_impl.h is.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_SHOW_TABLES_H
+#define TARVEX_SCAN_SHOW_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scan/reading.h"
+#include "scan/rows.h"
+#include "scan/step_room.h"
+#include "scan/stops.h"
+#include "scan/test_hooks.h"
+#include "scan/written.h"
 
 namespace {
 
-constexpr const char* kStateNames[kStates + 1] = {
-    // ORDER STATES
-    "",
-    "START",
-    "SLASH",
-    "COMMENT",
-    "LINE_COMMENT",
-    "INCLUSION",
-    "LINE_INCLUSION",
-    "INCLUSION_STAR",
-    "COMMENT_STAR",
-    "STRING_LIT",
-    "STRING_ESCAPE",
-    "CHAR_LIT",
-    "CHAR_ESCAPE",
-};
+// A state's name, as rows.h spells it: a switch, so that the compiler asks
+// for the name of a new state.
+const char* StateName(State state) {
+  switch (state) {
+  case State::START: return "START";
+  case State::SLASH: return "SLASH";
+  case State::COMMENT: return "COMMENT";
+  case State::LINE_COMMENT: return "LINE_COMMENT";
+  case State::INCLUSION: return "INCLUSION";
+  case State::LINE_INCLUSION: return "LINE_INCLUSION";
+  case State::INCLUSION_STAR: return "INCLUSION_STAR";
+  case State::COMMENT_STAR: return "COMMENT_STAR";
+  case State::STRING_LIT: return "STRING_LIT";
+  case State::STRING_ESCAPE: return "STRING_ESCAPE";
+  case State::CHAR_LIT: return "CHAR_LIT";
+  case State::CHAR_ESCAPE: return "CHAR_ESCAPE";
+  }
+  return "";
+}
 
 // A byte as a reader knows it: a C escape, itself, or SP for the space.
 std::string ByteName(int b) {
@@ -88,12 +109,29 @@ std::string Line(const std::string& label, const std::string& value) {
   return line + value + "\n";
 }
 
+// Nibble tables, their 16 entries each in hex, by the low and by the high half
+// of a byte, or that the set does not fit them.
+std::string NibbleTablesText(const std::string& label, const NibbleTables& tables) {
+  if (!tables.fits) return Line(label, "do not fit: the bytes are compared one by one");
+  auto entries = [](const std::array<unsigned char, 16>& table) {
+    std::string text;
+    for (unsigned char entry : table) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02x", entry);
+      text += (text.empty() ? "" : " ") + std::string(hex);
+    }
+    return text;
+  };
+  return "  " + label + ", entries 0 to f:\n" + Line("  by low half", entries(tables.low)) +
+         Line("  by high half", entries(tables.high));
+}
+
 // The bytes of state S grouped by the most their row stores past the
 // cursor, the largest first.
 template <State S>
 std::string RoomByRow() {
   std::map<std::ptrdiff_t, std::array<bool, 256>, std::greater<>> by_room;
-  for (int b = 0; b < 256; ++b) by_room[MostWritten(S, b)][b] = true;
+  for (int b = 0; b < 256; ++b) by_room[MostStoredInRoom(S, b)][b] = true;
   std::string text;
   for (const auto& [room, set] : by_room) {
     text += Line("  " + std::to_string(room) + (room == 1 ? " byte" : " bytes"), SetText(set));
@@ -110,7 +148,7 @@ std::string NextStateByRow() {
   for (int b = 0; b < 256; ++b) {
     std::vector<std::string> names;
     ForEachTrial(S, b, [&names](const Trial& t) {
-      const std::string name = t.going ? kStateNames[static_cast<int>(t.next)] : "the scan stops";
+      const std::string name = t.going ? StateName(t.next) : "the scan stops";
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     });
     std::stable_partition(names.begin(), names.end(),
@@ -127,7 +165,7 @@ std::string NextStateByRow() {
 template <State S>
 std::string StateTable() {
   constexpr int s = static_cast<int>(S);
-  std::string text = "State " + std::to_string(s) + " " + kStateNames[s] + ": ";
+  std::string text = "State " + std::to_string(s) + " " + StateName(S) + ": ";
   if (!kCopiesRuns[s]) {
     text += "decides each byte\n";
     text += Line("acts on", SetText(kActsOn[s]));
@@ -135,7 +173,8 @@ std::string StateTable() {
       std::array<bool, 256> settles{};
       for (int b = 0; b < 256; ++b) settles[b] = static_cast<int>(kSettlesIn[s][b]) == to;
       if (std::count(settles.begin(), settles.end(), true) == 0) continue;
-      text += Line(std::string("copied with a run of ") + kStateNames[to], SetText(settles));
+      text += Line(std::string("copied with a run of ") + StateName(static_cast<State>(to)),
+                   SetText(settles));
     }
   } else {
     text += "an engine copies its runs\n";
@@ -148,9 +187,12 @@ std::string StateTable() {
                                SetText(AfterLeadSet<S>::kTable));
     }
     if constexpr (kDecidingAfter<S> != S) {
-      text += Line("hands the byte after to", kStateNames[static_cast<int>(kDecidingAfter<S>)]);
+      text += Line("hands the byte after to", StateName(kDecidingAfter<S>));
     }
-    text += Line("nibble tables", kNibbles<VectorStops<S>>.fits ? "fit" : "do not fit");
+    text += NibbleTablesText("nibble tables of the stops", kNibbles<VectorStops<S>>);
+    if constexpr (kLead<S> >= 0) {
+      text += NibbleTablesText("nibble tables after the lead", kNibbles<AfterLeadSet<S>>);
+    }
     std::string written;
     for (int b = 0; b < 256; ++b) {
       if (kRowKinds<S>[b] == RowKind::OTHER) continue;
@@ -171,12 +213,14 @@ std::string StateTable() {
 
 std::string DerivedTables() {
   std::string text =
-      "What the scanner's engines derive from its rows (scan/rows.inc) at compile time.\n"
+      "What the scanner's engines derive from its rows (scan/rows.h) at compile time.\n"
       "Written by the build; a test fails when this file differs from what it derives.\n"
       "Regenerate: TARVEX_UPDATE_TABLES=1 build/dev/tarvex_test --gtest_filter='DerivedTables*'\n"
-      "Bytes as C escapes, themselves, or SP for the space; a-b is a range.\n\n";
+      "Bytes as C escapes, themselves, or SP for the space; a-b is a range.\n"
+      "Nibble tables (AVX2, NEON): a byte is in the set where its entries by its low and by its\n"
+      "high half share a bit.\n\n";
   text += "Room in the output\n";
-  text += Line("one store of a text or a tab", std::to_string(kRowTextStore) + " bytes");
+  text += Line("one store of a text or a tab", std::to_string(kOneStore) + " bytes");
   text += Line("longest row, copying states", std::to_string(LongestRow(true)) + " bytes");
   text += Line("longest row, deciding states", std::to_string(LongestRow(false)) + " bytes");
   text +=
@@ -197,3 +241,5 @@ std::string DerivedTables() {
   ForEachState([&text](auto s) { text += StateTable<s.value>(); });
   return text;
 }
+
+#endif  // TARVEX_SCAN_SHOW_TABLES_H

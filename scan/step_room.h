@@ -1,15 +1,27 @@
 // The room in the output an engine makes before each step, found from what
-// the rows store (reading.inc, written.inc): the longest row of each kind of
-// state, the room per hit and per step. scan.cpp includes it.
+// the rows store: the longest row of each kind of state, the room per hit and
+// per step.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_STEP_ROOM_H
+#define TARVEX_SCAN_STEP_ROOM_H
+
+#include <algorithm>
+#include <cstddef>
+
+#include "scan/reading.h"
+#include "scan/room.h"
+#include "scan/rows.h"
+#include "scan/written.h"
+#include "stream/text_stream.h"
 
 namespace {
 
 // The most that the row for byte b in `state` stores past out.next, whatever
 // a look-ahead sees: it is tried with each value the row compares the
 // look-ahead to, and with one it does not.
-constexpr std::ptrdiff_t MostWritten(State state, int b) {
-  std::ptrdiff_t most = TextOfRow(state, b).size > 0 ? kRowTextStore : 0;
-  ForEachTrial(state, b, [&most](const Trial& t) { most = std::max(most, t.io.written); });
+constexpr std::ptrdiff_t MostStoredInRoom(State state, int b) {
+  std::ptrdiff_t most = TextOfRow(state, b).size > 0 ? kOneStore : 0;
+  ForEachTrial(state, b, [&most](const Trial& t) { most = std::max(most, t.io.stored_in_room); });
   return most;
 }
 
@@ -17,7 +29,7 @@ constexpr std::ptrdiff_t MostWritten(State state, int b) {
 template <State S>
 constexpr std::ptrdiff_t kLongestRowIn = [] {
   std::ptrdiff_t longest = 0;
-  for (int b = 0; b < 256; ++b) longest = std::max(longest, MostWritten(S, b));
+  for (int b = 0; b < 256; ++b) longest = std::max(longest, MostStoredInRoom(S, b));
   return longest;
 }();
 
@@ -48,3 +60,5 @@ static_assert(RoomFor(kStep) <= static_cast<std::ptrdiff_t>(kOutputBlock) / 16,
               "the engine's room would flush the output long before it is full");
 
 }  // namespace
+
+#endif  // TARVEX_SCAN_STEP_ROOM_H

@@ -1,24 +1,40 @@
-// The hooks the tests and the fuzz targets use (test_hooks.h), and the text
-// of scan/tables.txt (show_tables.inc): compiled only into the core that the
-// tests link, never into the program that ships. scan.cpp includes it last,
-// where TARVEX_TEST_HOOKS is defined.
+// The hooks the tests and the fuzz targets use, declared in test_hooks.h:
+// compiled only into the core that the tests link, never into the program
+// that ships. scan.cpp includes it last, where TARVEX_TEST_HOOKS is defined.
+// The map of the scanner's parts: CONTRIBUTING.md, "The scanner's files".
+#ifndef TARVEX_SCAN_TEST_HOOKS_IMPL_H
+#define TARVEX_SCAN_TEST_HOOKS_IMPL_H
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "scan/engines.h"
+#include "scan/position.h"
+#include "scan/reading.h"
+#include "scan/room.h"
+#include "scan/rows.h"
+#include "scan/scan.h"
+#include "scan/show_tables.h"
+#include "scan/step_room.h"
+#include "scan/stops.h"
+#include "scan/tabs.h"
 #include "scan/test_hooks.h"
+#include "scan/written.h"
+#include "stream/text_stream.h"
 
-#include "scan/show_tables.inc"  // what the engines derive from the rows, as text
-
-void EmitTab(Output& out) {
+void WriteTabForTest(Output& out) {
   int64_t gap;
   if (!PutTabInOneStore(out, line_pos, gap)) gap = EmitLongTab(out, line_pos);
   CountTabGap(gap);
 }
 
-bool IsBuiltEngine(ScanEngine engine) { return IsBuilt(engine); }
-
-bool CanUseEngine(ScanEngine engine) { return HasEngine(engine); }
-
 bool UseEngine(ScanEngine engine) {
-  if (!HasEngine(engine)) return false;
+  if (!CanUseEngine(engine)) return false;
   converter = ConverterOf(engine);
   return true;
 }
@@ -29,7 +45,7 @@ int FirstMaskMismatch(ScanEngine engine) {
   switch (engine) {
 #if defined(__SSE2__)
 #if defined(__x86_64__)
-  case ScanEngine::AVX2: return HasEngine(engine) ? avx2::FirstMaskMismatch() : -1;
+  case ScanEngine::AVX2: return CanUseEngine(engine) ? avx2::FirstMaskMismatch() : -1;
 #endif
   case ScanEngine::SSE2: return sse2::FirstMaskMismatch();
 #endif
@@ -118,10 +134,11 @@ std::ptrdiff_t StoredThroughTheRows(State state, int b, int after) {
   return StoredPast(out.buffer);
 }
 
+// The vector engine every processor of this build's family can take.
 #if defined(__SSE2__)
-namespace written = sse2;
+namespace baseline_engine = sse2;
 #elif defined(__aarch64__)
-namespace written = neon;
+namespace baseline_engine = neon;
 #endif
 
 // Writes the row for byte b in state S as a vector engine writes it itself,
@@ -139,7 +156,8 @@ std::ptrdiff_t StoredByTheEngine(unsigned char b) {
   at.From(out, text);
   uint64_t lines = 0;
   furthest_store = 0;
-  if (!written::TakeWrittenHit<S>(text, text + 2, text, lines, at, out, SpacedTabMask())) return 0;
+  if (!baseline_engine::TakeWrittenHit<S>(text, text + 2, text, lines, at, out, SpacedTabMask()))
+    return 0;
   return StoredPast(out.buffer);
 #else
   (void)b;
@@ -164,13 +182,14 @@ std::vector<RowStore> MeasureRowStores() {
           }
         }
         stores.push_back({static_cast<int>(S), b, after, kCopiesRuns[static_cast<int>(S)], false,
-                          t.io.written, StoredThroughTheRows(S, b, after)});
+                          t.io.stored_in_room, StoredThroughTheRows(S, b, after)});
       });
       if constexpr (kCopiesRuns[static_cast<int>(S)]) {
         if (kRowKinds<S>[b] != RowKind::OTHER) {
           const std::ptrdiff_t stored = StoredByTheEngine<S>(static_cast<unsigned char>(b));
           if (stored >= 0)
-            stores.push_back({static_cast<int>(S), b, 'x', true, true, MostWritten(S, b), stored});
+            stores.push_back(
+                {static_cast<int>(S), b, 'x', true, true, MostStoredInRoom(S, b), stored});
         }
       }
     }
@@ -178,3 +197,5 @@ std::vector<RowStore> MeasureRowStores() {
   return stores;
 }
 #endif
+
+#endif  // TARVEX_SCAN_TEST_HOOKS_IMPL_H
