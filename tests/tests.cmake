@@ -71,6 +71,9 @@ if(BUILD_TESTING)
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
       ${PROJECT_BINARY_DIR}/completion-files)
+  add_test(NAME uninstall_list
+    COMMAND sh ${tarvex_tests}/uninstall_list.sh ${CMAKE_COMMAND}
+      ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake ${PROJECT_BINARY_DIR}/uninstall-list)
   set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
   set_tests_properties(install_tree PROPERTIES LABELS package)
 endif()
