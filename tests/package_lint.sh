@@ -6,7 +6,8 @@
 # usage: package_lint.sh OUTDIR
 set -u
 out=$1
-command -v lintian >/dev/null || { echo "skipped: lintian is not installed"; exit 77; }
+. "$(dirname "$0")/skip.sh"
+command -v lintian >/dev/null || skip "lintian is not installed"
 deb=$(ls "$out"/one/src/build/release/packages/tarvex_*.deb) || exit 1
 # lintian's complaint about being run as root goes to standard error. Its
 # temporary files (mldbm-elf-*, which it leaves) go into a folder here, so
