@@ -7,9 +7,9 @@
 # system resolves its path, stays too: an install into /usr may have been
 # overwritten by the package since. A list naming a path that is not absolute
 # and plain (no "." or ".." in it) is refused before anything is removed.
-# With TARVEX_INSTALL_RECORDS, the records of the install there that name
-# the same list go too: a later install to the same place does not count the
-# folders as its own any more.
+# With TARVEX_INSTALL_RECORDS, the folder where each install also keeps its
+# list by the place it went to, that copy of this list goes too, so that a
+# later install to the same place no longer counts these folders as its own.
 # usage: cmake -DTARVEX_MANIFEST=BUILD/installed_files.txt
 #   [-DTARVEX_INSTALL_RECORDS=BUILD/installed_files] -P uninstall.cmake
 if(NOT EXISTS "${TARVEX_MANIFEST}")

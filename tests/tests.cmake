@@ -45,8 +45,8 @@ if(BUILD_TESTING)
     target_compile_definitions(tarvex_test PRIVATE TARVEX_EMULATOR="${emulator}")
   endif()
   add_dependencies(tarvex_test tarvex)
-  # With coverage, every test comes before the report.
   set(tarvex_test_properties ENVIRONMENT TARVEX_SKIP_LOG=${tarvex_skip_log})
+  # With coverage, every test comes before the report.
   if(TARVEX_COVERAGE)
     list(APPEND tarvex_test_properties FIXTURES_REQUIRED coverage)
   endif()
