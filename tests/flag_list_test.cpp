@@ -1,7 +1,8 @@
 // The program's list of flags (kFlags) against the program and against each
 // place a user reads them: a flag the walk takes must be on the list, and
-// every flag on the list must have its line in --help, its entry in the
-// completion and its entry in the manual.
+// every flag on the list must have its line in --help, showing its value as
+// the walk takes it, its entry in the completion wherever the walk takes it,
+// and its entry in the manual.
 #include <cctype>
 #include <cstdio>
 #include <map>
