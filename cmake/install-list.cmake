@@ -7,8 +7,14 @@
 # way, so that uninstall can tell a link made since from the install's own
 # folders. A path may hold spaces or ";", so they are kept in text, a path a
 # line, and read with each ";" escaped.
+# Each install also keeps its list under tarvex_list_records, one file for
+# each place it installed to: an install to a place installed to before
+# counts the folders that earlier install made, if they are still there, as
+# its own, so that uninstall after it removes them too, whichever installs
+# went elsewhere in between.
 # Set by the install code before: tarvex_list_step (before or after),
-# tarvex_list_dirs (the folders under the prefix), tarvex_list_file.
+# tarvex_list_dirs (the folders under the prefix), tarvex_list_file,
+# tarvex_list_records.
 
 # The prefix as the install takes it: made absolute against the folder the
 # install runs in; "/" comes as an empty prefix.
@@ -34,8 +40,25 @@ function(tarvex_resolved var path)
   set(${var} "${folder}/${name}" PARENT_SCOPE)
 endfunction()
 
+# The record of the last install to this prefix (under this DESTDIR).
+tarvex_destination(tarvex_root "${tarvex_prefix}")
+string(SHA1 tarvex_key "${tarvex_root}")
+set(tarvex_record "${tarvex_list_records}/${tarvex_key}.txt")
+
 if(tarvex_list_step STREQUAL "before")
   set(tarvex_created_folders "")
+  # The folders an earlier install here made and that are still folders.
+  if(EXISTS "${tarvex_record}")
+    file(READ "${tarvex_record}" tarvex_earlier)
+    string(REPLACE ";" "\\;" tarvex_earlier "${tarvex_earlier}")
+    string(REPLACE "\n" ";" tarvex_earlier "${tarvex_earlier}")
+    foreach(path IN LISTS tarvex_earlier)
+      string(REGEX REPLACE "/$" "" folder "${path}")
+      if(path MATCHES "/$" AND IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+        string(APPEND tarvex_created_folders "${folder}\n")
+      endif()
+    endforeach()
+  endif()
   foreach(dir IN LISTS tarvex_list_dirs)
     tarvex_destination(path "${tarvex_prefix}/${dir}")
     while(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
@@ -69,3 +92,4 @@ foreach(path IN LISTS tarvex_folders)
   endif()
 endforeach()
 file(WRITE "${tarvex_list_file}" "${tarvex_text}")
+file(WRITE "${tarvex_record}" "${tarvex_text}")

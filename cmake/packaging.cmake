@@ -43,10 +43,13 @@ ${tarvex_license}
 # Before anything is put in place: which of the install's folders are new,
 # for the list that uninstall reads (cmake/install-list.cmake).
 set(TARVEX_INSTALLED_FILES ${PROJECT_BINARY_DIR}/installed_files.txt)
+# The same list for the last install to each place, by place.
+set(TARVEX_INSTALL_RECORDS ${PROJECT_BINARY_DIR}/installed_files)
 install(CODE "
 set(tarvex_list_dirs \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1;\
 ${CMAKE_INSTALL_DATADIR}/bash-completion/completions;${CMAKE_INSTALL_DOCDIR}\")
 set(tarvex_list_file \"${TARVEX_INSTALLED_FILES}\")
+set(tarvex_list_records \"${TARVEX_INSTALL_RECORDS}\")
 if(NOT DEFINED ENV{TARVEX_PACKAGE_BUILD} AND NOT CMAKE_INSTALL_COMPONENT)
   set(tarvex_list_step before)
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-list.cmake\")
@@ -82,6 +85,7 @@ endif()")
 # `cmake --build BUILD --target uninstall` undoes the last install from BUILD.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DTARVEX_MANIFEST=${TARVEX_INSTALLED_FILES}
+    -DTARVEX_INSTALL_RECORDS=${TARVEX_INSTALL_RECORDS}
     -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
   VERBATIM)
 

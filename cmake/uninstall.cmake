@@ -7,14 +7,18 @@
 # system resolves its path, stays too: an install into /usr may have been
 # overwritten by the package since. A list naming a path that is not absolute
 # and plain (no "." or ".." in it) is refused before anything is removed.
-# usage: cmake -DTARVEX_MANIFEST=BUILD/installed_files.txt -P uninstall.cmake
+# With TARVEX_INSTALL_RECORDS, the folder where each install also keeps its
+# list by the place it went to, that copy of this list goes too, so that a
+# later install to the same place no longer counts these folders as its own.
+# usage: cmake -DTARVEX_MANIFEST=BUILD/installed_files.txt
+#   [-DTARVEX_INSTALL_RECORDS=BUILD/installed_files] -P uninstall.cmake
 if(NOT EXISTS "${TARVEX_MANIFEST}")
   message(FATAL_ERROR "${TARVEX_MANIFEST} not found: nothing has been installed from this build")
 endif()
 find_program(TARVEX_DPKG_QUERY dpkg-query)
 # A path a line; a path may hold ";", escaped so that it stays one element.
-file(READ "${TARVEX_MANIFEST}" tarvex_text)
-string(REPLACE ";" "\\;" tarvex_text "${tarvex_text}")
+file(READ "${TARVEX_MANIFEST}" tarvex_list_text)
+string(REPLACE ";" "\\;" tarvex_text "${tarvex_list_text}")
 string(REPLACE "\n" ";" tarvex_paths "${tarvex_text}")
 
 foreach(path IN LISTS tarvex_paths)
@@ -78,3 +82,13 @@ while(tarvex_removed)
     endif()
   endforeach()
 endwhile()
+
+if(DEFINED TARVEX_INSTALL_RECORDS)
+  file(GLOB tarvex_records "${TARVEX_INSTALL_RECORDS}/*.txt")
+  foreach(record IN LISTS tarvex_records)
+    file(READ "${record}" tarvex_record_text)
+    if(tarvex_record_text STREQUAL tarvex_list_text)
+      file(REMOVE "${record}")
+    endif()
+  endforeach()
+endif()

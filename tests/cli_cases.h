@@ -1,7 +1,6 @@
 // What the command-line tests share: a case (the files before the run, the
 // arguments, what the run must print and leave) and Check, which runs one,
-// with links made while the run reads a FIFO; and the texts of the document
-// that the flags shape.
+// with links made while the run reads a FIFO; and the texts of the document.
 #ifndef TARVEX_TESTS_CLI_CASES_H
 #define TARVEX_TESTS_CLI_CASES_H
 
@@ -135,41 +134,13 @@ inline void CheckAsEachUser(const Case& c) {
   Check(again);
 }
 
-// The parts of the prologue that the flags change.
-struct Look {
-  std::string style = "fixed";
-  std::string font = "Courier";
-  std::string face = "Base";
-  std::string size = "9p";
-  std::string line = "1.1fx";
-  std::string tabin = "8";
-  std::string tabout = "8s";
-};
-
-inline const Look kVarying{
-    .style = "varying", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
-inline const Look kSymbol{
-    .style = "symbol", .font = "Times", .face = "Slope", .size = "10p", .tabout = "3f"};
-
-// clang-format off
-inline std::string Prologue(const Look& look = {}) {
-  return "@SysInclude { cdoc }\n"
-         "@Use { @CP\n"
-         "    style  { " + look.style + " }\n"
-         "    font   { " + look.font + " }\n"
-         "    size   { " + look.size + " }\n"
-         "    line   { " + look.line + " }\n"
-         "    tabin  { " + look.tabin + " }\n"
-         "    tabout { " + look.tabout + " }\n"
-         "{}\n"
-         "}\n"
-         "@Document\n"
-         "    @InitialFont { \"" + look.font + "\" \"" + look.face + "\" \"" + look.size + "\" }\n"
-         "    @InitialBreak { lines \"" + look.line + "\" nohyphen }\n"
-         "//\n"
-         "@Text @Begin\n\n";
+// The prologue written out by hand in tests/golden/prologue/NAME.kesra; the
+// README there says which flags give each.
+inline std::string Prologue(const std::string& name = "fixed") {
+  const std::string text = ReadFile(TARVEX_SOURCE_DIR "/tests/golden/prologue/" + name + ".kesra");
+  if (text.empty()) ADD_FAILURE() << "no golden prologue " << name;
+  return text;
 }
-// clang-format on
 
 inline std::string Heading(const std::string& name) {
   return "{ Times Bold \"+3p\" } @Font \"" + name + "\"\n@DP\n";

@@ -48,44 +48,39 @@ TEST(CliTest, Document) {
       {"p_fixed_attached", {kTab}, {"-pfixed", "t.c"},
        Prologue() + Heading("t.c") + "        x\n" + kClosing, "", 0},
       {"p_varying", {{"s.c", kSmall}}, {"-p", "varying", "s.c"},
-       Prologue(kVarying) + Heading("s.c") + kSmallOperators + kClosing, "", 0},
+       Prologue("varying") + Heading("s.c") + kSmallOperators + kClosing, "", 0},
       {"p_symbol", {kTab}, {"-psymbol", "t.c"},
-       Prologue(kSymbol) + Heading("t.c") + " $>3.0ft x\n" + kClosing, "", 0},
+       Prologue("symbol") + Heading("t.c") + " $>3.0ft x\n" + kClosing, "", 0},
       {"f_s_v", {kA}, {"-f", "Helvetica", "-s12p", "-v", "1.3fx", "a.c"},
-       Prologue({.font = "Helvetica", .size = "12p", .line = "1.3fx"}) + Heading("a.c") +
-           "int a;\n" + kClosing,
-       "", 0},
+       Prologue("font-size-line") + Heading("a.c") + "int a;\n" + kClosing, "", 0},
       {"f_keeps_face_of_style", {kA}, {"-p", "symbol", "-f", "Palatino", "a.c"},
-       Prologue({.style = "symbol", .font = "Palatino", .face = "Slope", .size = "10p",
-                 .tabout = "3f"}) +
-           Heading("a.c") + "int a;\n" + kClosing,
-       "", 0},
+       Prologue("symbol-font") + Heading("a.c") + "int a;\n" + kClosing, "", 0},
       {"f_last_wins", {kA}, {"-fA", "-fB", "a.c"},
-       Prologue({.font = "B"}) + Heading("a.c") + "int a;\n" + kClosing, "", 0},
+       Prologue("font-B") + Heading("a.c") + "int a;\n" + kClosing, "", 0},
       // Option texts are written as given, an empty one included.
       {"f_empty_value", {kA}, {"-f", "", "a.c"},
-       Prologue({.font = ""}) + Heading("a.c") + "int a;\n" + kClosing, "", 0},
+       Prologue("font-empty") + Heading("a.c") + "int a;\n" + kClosing, "", 0},
 
       {"t4", {kTab2}, {"-t4", "t2.c"},
-       Prologue({.tabin = "4"}) + Heading("t2.c") + "ab  c\n" + kClosing, "", 0},
+       Prologue("tabin-4") + Heading("t2.c") + "ab  c\n" + kClosing, "", 0},
       {"t4x_shows_text_whole", {kTab2}, {"-t4x", "t2.c"},
-       Prologue({.tabin = "4x"}) + Heading("t2.c") + "ab  c\n" + kClosing, "", 0},
+       Prologue("tabin-4x") + Heading("t2.c") + "ab  c\n" + kClosing, "", 0},
       // -t never takes the next argument, which is then a file parameter.
       {"t_separate_is_file", {{"4", "ab\tc\n"}}, {"-t", "4"},
        Prologue() + Heading("4") + "ab      c\n" + kClosing, "", 0},
       {"T3f_with_t4", {{"t3.c", "\tx\ty\n"}}, {"-t4", "-T3f", "t3.c"},
-       Prologue({.tabin = "4", .tabout = "3f"}) + Heading("t3.c") + " $>3.0ft x $>6.0ft y\n" +
+       Prologue("tabin-4-tabout-3f") + Heading("t3.c") + " $>3.0ft x $>6.0ft y\n" +
            kClosing,
        "", 0},
       {"T2.5c", {kTab}, {"-T2.5c", "t.c"},
-       Prologue({.tabout = "2.5c"}) + Heading("t.c") + " $>2.5ct x\n" + kClosing, "", 0},
+       Prologue("tabout-2.5c") + Heading("t.c") + " $>2.5ct x\n" + kClosing, "", 0},
       {"T_text_shown_whole", {kTab}, {"-T2.5cx", "t.c"},
-       Prologue({.tabout = "2.5cx"}) + Heading("t.c") + " $>2.5ct x\n" + kClosing, "", 0},
+       Prologue("tabout-2.5cx") + Heading("t.c") + " $>2.5ct x\n" + kClosing, "", 0},
       {"T49.9f", {kTab}, {"-T49.9f", "t.c"},
-       Prologue({.tabout = "49.9f"}) + Heading("t.c") + " $>49.9ft x\n" + kClosing, "", 0},
+       Prologue("tabout-49.9f") + Heading("t.c") + " $>49.9ft x\n" + kClosing, "", 0},
       // An exact half is printed with the even digit.
       {"T_half_to_even", {kTab}, {"-T0.25c", "t.c"},
-       Prologue({.tabout = "0.25c"}) + Heading("t.c") + " $>0.2ct x\n" + kClosing, "", 0},
+       Prologue("tabout-0.25c") + Heading("t.c") + " $>0.2ct x\n" + kClosing, "", 0},
       // Nothing attached: the prologue shows the defaults again, while the
       // numbers read before stay in force and tabs stay operators.
       {"t_T_empty_restore_texts_only", {kTab2}, {"-t4", "-t", "-T2c", "-T", "t2.c"},

@@ -1,11 +1,15 @@
 // The program's list of flags (kFlags) against the program and against each
 // place a user reads them: a flag the walk takes must be on the list, and
-// every flag on the list must have its line in --help, its entry in the
-// completion and its entry in the manual.
+// every flag on the list must have its line in --help, showing its value as
+// the walk takes it, its entry in the completion wherever the walk takes it,
+// and its entry in the manual.
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +48,98 @@ std::set<std::string> Completions(const std::vector<std::string>& words) {
   return offered;
 }
 
+// How a flag's value is given: none ("-n"), attached only ("-tN"), or
+// attached or as the next argument ("-o FILE").
+enum class ValueForm { kNone, kAttached, kAttachedOrSeparate };
+
+const char* FormName(ValueForm form) {
+  switch (form) {
+  case ValueForm::kNone: return "no value";
+  case ValueForm::kAttached: return "a value attached only";
+  case ValueForm::kAttachedOrSeparate: return "a value attached or separate";
+  }
+  return "";
+}
+
+// Each flag --help shows, with the value form its line shows: the text in
+// the flag's column, the flag and then "" (none), " VALUE" or "VALUE".
+std::map<std::string, ValueForm> HelpForms(const std::string& help) {
+  std::map<std::string, ValueForm> forms;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::string shown = line.substr(2, line.find("  ", 2) - 2);
+    std::string flag =
+        shown.starts_with("--") ? shown.substr(0, shown.find(' ')) : shown.substr(0, 2);
+    std::string value = shown.substr(flag.size());
+    forms[flag] = value.empty()            ? ValueForm::kNone
+                  : value.starts_with(' ') ? ValueForm::kAttachedOrSeparate
+                                           : ValueForm::kAttached;
+  }
+  return forms;
+}
+
+// Running a flag: the arguments around it and two values the walk would take
+// (or, for a flag that takes none, two texts to attach), each with an effect
+// of its own.
+struct FlagTrial {
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+  std::string value;
+  std::string other_value;
+};
+
+const std::map<std::string, FlagTrial> kTrials = {
+    {"-r", {{}, {"-i", "one.k", "-o", "out.k"}, "x", "y"}},
+    {"-i", {{"-r"}, {"-o", "out.k"}, "one.k", "two.k"}},
+    {"-o", {{}, {"a.c"}, "out.k", "other.k"}},
+    {"-e", {{}, {"w.c"}, "log", "other.log"}},
+    {"-p", {{}, {"t.c"}, "varying", "symbol"}},
+    {"-f", {{}, {"a.c"}, "Helvetica", "Palatino"}},
+    {"-s", {{}, {"a.c"}, "12p", "14p"}},
+    {"-v", {{}, {"a.c"}, "1.3fx", "1.5fx"}},
+    {"-t", {{}, {"t.c"}, "4", "2"}},
+    {"-T", {{}, {"t.c"}, "2c", "3c"}},
+    {"-n", {{}, {"a.c"}, "x", "y"}},
+    {"-V", {{}, {"a.c"}, "x", "y"}},
+    {"-u", {{}, {"a.c"}, "x", "y"}},
+};
+
+// Everything a run leaves: its streams, its status and its files.
+using Outcome = std::tuple<std::string, std::string, int, std::map<std::string, std::string>>;
+
+// Runs `args` in a fresh folder holding the files the trials name.
+Outcome RunWithTrialFiles(const std::vector<std::string>& args) {
+  Sandbox sandbox;
+  sandbox.Create("a.c", "int a;\n");
+  sandbox.Create("t.c", "\tx\n");
+  sandbox.Create("w.c", "s = \"ab\nx;\n");
+  sandbox.Create("one.k", "one\n");
+  sandbox.Create("two.k", "two\n");
+  RunResult result = sandbox.Run(args);
+  return {result.out, result.err, result.status, sandbox.Files()};
+}
+
+std::vector<std::string> Joined(const FlagTrial& trial, const std::vector<std::string>& flag) {
+  std::vector<std::string> args = trial.before;
+  args.insert(args.end(), flag.begin(), flag.end());
+  args.insert(args.end(), trial.after.begin(), trial.after.end());
+  return args;
+}
+
+// The form the walk takes for `flag`: it takes an attached value when two
+// values give two outcomes, and takes it as the next argument too when that
+// gives what the attached value gives.
+ValueForm WalkedForm(const std::string& flag, const FlagTrial& trial) {
+  const Outcome attached = RunWithTrialFiles(Joined(trial, {flag + trial.value}));
+  if (attached == RunWithTrialFiles(Joined(trial, {flag + trial.other_value}))) {
+    return ValueForm::kNone;
+  }
+  return attached == RunWithTrialFiles(Joined(trial, {flag, trial.value}))
+             ? ValueForm::kAttachedOrSeparate
+             : ValueForm::kAttached;
+}
+
 // Every one-letter flag the walk does not call unknown is on the list, and
 // nothing on the list is unknown to it. A flag added to the walk alone fails
 // here, before the texts below are looked at.
@@ -71,15 +167,55 @@ TEST(FlagListTest, HelpHasALineForEachFlag) {
   }
 }
 
-// Each flag is offered where it may stand: first, in raw mode or after a
-// file; and nothing else is.
-TEST(FlagListTest, CompletionOffersEachFlag) {
-  std::set<std::string> offered;
-  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"tarvex", "-"}, {"tarvex", "-r", "-"}, {"tarvex", "a.c", "-"}}) {
-    offered.merge(Completions(words));
+// The value each --help line shows is the value the walk takes, run both
+// ways. The long words stand alone on the command line and show none.
+TEST(FlagListTest, HelpShowsTheValueFormTheWalkTakes) {
+  Sandbox sandbox;
+  const std::string help = sandbox.Run({"--help"}).out;
+  const std::map<std::string, ValueForm> shown = HelpForms(help);
+  std::set<std::string> flags;
+  for (const auto& [flag, form] : shown) flags.insert(flag);
+  EXPECT_EQ(flags, ListedFlags()) << help;
+  for (const auto& [flag, form] : shown) {
+    if (flag.starts_with("--")) {
+      EXPECT_EQ(form, ValueForm::kNone) << flag;
+      continue;
+    }
+    auto trial = kTrials.find(flag);
+    ASSERT_NE(trial, kTrials.end()) << flag << ": no trial for it above";
+    ValueForm walked = WalkedForm(flag, trial->second);
+    EXPECT_EQ(walked, form) << flag << ": --help shows " << FormName(form) << ", the walk takes "
+                            << FormName(walked);
   }
-  EXPECT_EQ(offered, ListedFlags());
+}
+
+// Whether the walk refuses `flag` where the arguments `place` put it, with
+// a value if it takes one: as illegal there, as not first, or as unknown.
+bool WalkRefuses(const std::vector<std::string>& place, const FlagLine& flag) {
+  std::vector<std::string> args = place;
+  args.push_back(flag.flag);
+  if (flag.value[0] != '\0') args.back() += kTrials.at(flag.flag).value;
+  const std::string err = std::get<1>(RunWithTrialFiles(args));
+  for (const char* refusal : {" illegal ", " must be first ", "unknown command line flag "}) {
+    if (err.find(refusal) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// In each place a flag may stand, first, after -r and after a file, the
+// completion offers exactly the flags the walk takes there.
+TEST(FlagListTest, CompletionOffersEachFlag) {
+  for (const std::vector<std::string>& place :
+       std::vector<std::vector<std::string>>{{}, {"-r"}, {"a.c"}}) {
+    std::set<std::string> taken;
+    for (const FlagLine& flag : kFlags) {
+      if (!WalkRefuses(place, flag)) taken.insert(flag.flag);
+    }
+    std::vector<std::string> words = {"tarvex"};
+    words.insert(words.end(), place.begin(), place.end());
+    words.push_back("-");
+    EXPECT_EQ(Completions(words), taken) << "after tarvex" << (place.empty() ? "" : " " + place[0]);
+  }
 }
 
 TEST(FlagListTest, ManualHasAnEntryForEachFlag) {

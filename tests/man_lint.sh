@@ -5,8 +5,9 @@
 # usage: man_lint.sh MANPAGE VERSION
 set -u
 page=$1 version=$2
+. "$(dirname "$0")/skip.sh"
 for line in ".Os tarvex $version" ".ds doc-volume-operating-system tarvex $version"; do
   grep -qxF "$line" "$page" || { echo "$page: no line '$line'"; exit 1; }
 done
-command -v mandoc >/dev/null || exit 77
+command -v mandoc >/dev/null || skip "mandoc is not installed"
 mandoc -Tlint -W warning "$page"

@@ -9,6 +9,7 @@
 # usage: package_owners.sh OUTDIR
 set -u
 out=$1
+. "$(dirname "$0")/skip.sh"
 status=0
 # not_root WHAT: every line of a verbose listing shows the owner and group
 # "0/0"; tar shows a name where the archive records one, so a listing
@@ -42,4 +43,6 @@ for build in one/src second-build/tarvex; do
 done
 cat "$out/owners"
 [ $status = 0 ] || exit 1
-[ "$(cut -d ' ' -f 2 "$out/owners" | sort -u | wc -l)" = 2 ] || { echo "one owner made both builds"; exit 77; }
+[ "$(cut -d ' ' -f 2 "$out/owners" | sort -u | wc -l)" = 2 ] || skip "one owner made both builds \
+(release_builds makes the second as another only as root, with setpriv, where that owner \
+reaches the build folder or a mount namespace can be made)"

@@ -13,6 +13,8 @@ if(BUILD_TESTING)
     find_package(GTest REQUIRED)
   endif()
   include(GoogleTest)
+  # Where the tests that skip say why, for ctest to print after its summary.
+  set(tarvex_skip_log ${PROJECT_BINARY_DIR}/skipped.txt)
   if(TARVEX_CHECKED_STORES OR TARVEX_COVERAGE)
     set(test_core tarvex_core)
   else()
@@ -31,7 +33,8 @@ if(BUILD_TESTING)
     tests/identity_test.cpp
     tests/fault_test.cpp
     tests/large_file_test.cpp
-    tests/program_harness.cpp)
+    tests/program_harness.cpp
+    tests/skip_log.cpp)
   target_link_libraries(tarvex_test PRIVATE ${test_core} GTest::gtest_main)
   target_compile_definitions(tarvex_test PRIVATE
     TARVEX_BINARY="$<TARGET_FILE:tarvex>"
@@ -42,11 +45,12 @@ if(BUILD_TESTING)
     target_compile_definitions(tarvex_test PRIVATE TARVEX_EMULATOR="${emulator}")
   endif()
   add_dependencies(tarvex_test tarvex)
+  set(tarvex_test_properties ENVIRONMENT TARVEX_SKIP_LOG=${tarvex_skip_log})
   # With coverage, every test comes before the report.
   if(TARVEX_COVERAGE)
-    set(tarvex_test_properties PROPERTIES FIXTURES_REQUIRED coverage)
+    list(APPEND tarvex_test_properties FIXTURES_REQUIRED coverage)
   endif()
-  gtest_discover_tests(tarvex_test DISCOVERY_TIMEOUT 30 ${tarvex_test_properties})
+  gtest_discover_tests(tarvex_test DISCOVERY_TIMEOUT 30 PROPERTIES ${tarvex_test_properties})
 
   add_test(NAME format COMMAND sh ${PROJECT_SOURCE_DIR}/tests/format_check.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(format PROPERTIES SKIP_RETURN_CODE 77)
@@ -71,6 +75,9 @@ if(BUILD_TESTING)
   add_test(NAME completion
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
       ${PROJECT_BINARY_DIR}/completion-files)
+  add_test(NAME uninstall_list
+    COMMAND sh ${tarvex_tests}/uninstall_list.sh ${CMAKE_COMMAND}
+      ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake ${PROJECT_BINARY_DIR}/uninstall-list)
   set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
   set_tests_properties(install_tree PROPERTIES LABELS package)
 endif()
@@ -91,14 +98,34 @@ if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME uninstall_after_packages
     COMMAND sh ${tarvex_tests}/uninstall_after_packages.sh ${tarvex_release_out} ${CMAKE_COMMAND}
       ${CMAKE_CPACK_COMMAND})
+  add_test(NAME package_contents
+    COMMAND sh ${tarvex_tests}/package_contents.sh ${tarvex_release_out} ${PROJECT_SOURCE_DIR}
+      $<TARGET_FILE:${test_core}> ${CMAKE_COMMAND})
   set(tarvex_package_checks package_reproducible package_lint package_owners
-    uninstall_after_packages)
+    package_contents uninstall_after_packages)
   set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release_builds)
   set_tests_properties(${tarvex_package_checks} PROPERTIES FIXTURES_REQUIRED release_builds)
   set_tests_properties(package_lint package_owners PROPERTIES SKIP_RETURN_CODE 77)
   # The slow ones, which build and check the install tree and the packages:
   # `ctest -LE package` (the test preset dev-quick) runs all the others.
   set_tests_properties(release_builds ${tarvex_package_checks} PROPERTIES LABELS package)
+endif()
+
+# A test that skips says why in the suite's summary: each shell test writes
+# its reason under its own name to the log, as tarvex_test writes each skip's
+# message there (tests/skip_log.cpp), and ctest prints the log after its
+# summary, having emptied it before the run.
+if(BUILD_TESTING)
+  get_property(tarvex_shell_tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tarvex_shell_tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      TARVEX_SKIP_LOG=${tarvex_skip_log} TARVEX_TEST_NAME=${test})
+  endforeach()
+  set(tarvex_skip_summary "\"${CMAKE_COMMAND}\" \"-DTARVEX_SKIP_LOG=${tarvex_skip_log}\"")
+  set(tarvex_skip_script "-P \"${PROJECT_SOURCE_DIR}/tests/skip_summary.cmake\"")
+  file(WRITE ${PROJECT_BINARY_DIR}/CTestCustom.cmake
+    "set(CTEST_CUSTOM_PRE_TEST [==[${tarvex_skip_summary} -DCLEAR=1 ${tarvex_skip_script}]==])\n"
+    "set(CTEST_CUSTOM_POST_TEST [==[${tarvex_skip_summary} ${tarvex_skip_script}]==])\n")
 endif()
 
 if(BUILD_TESTING AND TARVEX_COVERAGE)

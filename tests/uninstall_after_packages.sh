@@ -95,6 +95,34 @@ PATH=$work/fake:$PATH "$cmake" --build "$build" --target uninstall > "$work/merg
 grep -qxF -- "-- Keeping: $root/usr/bin/tarvex (a package owns it)" "$work/merged.log"
 rm -rf "$root"
 
+# Install to P, to Q, to P again, uninstall: P is as it was before the first
+# install, the folders that install made included, and a file and a folder of
+# the user's stay; Q keeps its install until the same is done for Q. After
+# that uninstall, a later install to P no longer counts those folders as its
+# own: one the user makes again keeps.
+# (No package owns these files: the stand-in for dpkg-query says so at once.)
+P=$work/P Q=$work/Q
+> "$work/owned"
+uninstall() { PATH=$work/fake:$PATH "$cmake" --build "$build" --target uninstall >/dev/null; }
+mkdir -p "$P/share/info" "$Q"
+echo mine > "$P/share/info/notes"
+tree() { (cd "$1" && find . | sort | tr '\n' ' '); }
+before=$(tree "$P")
+for prefix_now in "$P" "$Q" "$P"; do
+  "$cmake" --install "$build" --prefix "$prefix_now" >/dev/null
+done
+uninstall
+[ "$(tree "$P")" = "$before" ]
+[ "$(files_left "$Q" | wc -l)" = 5 ]
+"$cmake" --install "$build" --prefix "$Q" >/dev/null
+uninstall
+[ -z "$(ls -A "$Q")" ]
+mkdir "$P/bin"
+"$cmake" --install "$build" --prefix "$P" >/dev/null
+uninstall
+[ "$(tree "$P")" = ". ./bin $(echo "$before" | sed 's/^\. //')" ]
+rm -rf "$P" "$Q"
+
 # A list naming a path that is not absolute is refused before anything goes.
 list=$work/list.txt
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
