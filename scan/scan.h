@@ -1,7 +1,8 @@
 // The scanner: C text in, Kesra markup out, with tab expansion. Its parts,
 // each in a file of its own under scan/, all put in one translation unit by
 // scan.cpp so that the engines inline the rows:
-// - rows.inc: the states and their rows (Act), and what a row may do;
+// - states.h: the states, which the tests name too; rows.inc: their rows
+//   (Act), and what a row may do;
 // - room.inc: the stores made in room made beforehand; tabs.inc: tabs;
 // - what the engines learn of the rows at compile time: reading.inc (the
 //   rows read), stops.inc (where each engine stops), written.inc (the rows a

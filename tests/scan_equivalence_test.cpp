@@ -104,7 +104,7 @@ class ScanEquivalenceTest : public ::testing::Test {
 TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
   std::mt19937 rng(20261213);
   static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
-  std::set<int> end_states;  // of the texts read to their end, by the model's numbers
+  std::set<State> end_states;  // of the texts read to their end
   for (int i = 0; i < 3000; ++i) {
     std::string text = Generate(rng, rng() % 400);
     const Expected e = Model(Clean(text), 1, 0, 8);
@@ -116,7 +116,9 @@ TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
     if (HasFatalFailure()) return;
   }
   // Every state but the inclusions, which the texts close, ends some text.
-  EXPECT_EQ(end_states, (std::set<int>{1, 2, 3, 4, 8, 9, 10, 11, 12}));
+  using enum State;
+  EXPECT_EQ(end_states, (std::set<State>{START, SLASH, COMMENT, LINE_COMMENT, COMMENT_STAR,
+                                         STRING_LIT, STRING_ESCAPE, CHAR_LIT, CHAR_ESCAPE}));
 }
 
 // Inputs larger than a read block, with runs crossing each block edge.

@@ -53,7 +53,7 @@ class Reference : public RowIo {
 
   // Scans the whole text.
   Scanned ScanAll() {
-    int state = 1;
+    State state = State::START;
     while (i_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[i_++]);
       Count(c);

@@ -119,9 +119,10 @@ struct Worst {
   std::vector<std::string> chains;
 };
 
+// The state the text leaves the scanner in, as a number; 0 if it fails.
 int StateAfter(const std::string& text) {
   Expected e = Model(text, 1, 0, 8);
-  return e.result == 0 ? 0 : e.end_state;
+  return e.result == 0 ? 0 : static_cast<int>(e.end_state);
 }
 
 Worst FindWorst(const std::string& open, int64_t column, std::size_t chain) {
@@ -317,8 +318,8 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
     bool some_stored = false;
     for (const RowStore& row : stores) {
       SCOPED_TRACE(testing::Message()
-                   << "tabs as " << setting.name << ", state " << row.state << " byte " << row.byte
-                   << " before " << row.after
+                   << "tabs as " << setting.name << ", state " << static_cast<int>(row.state)
+                   << " byte " << row.byte << " before " << row.after
                    << (row.by_engine ? ", written by the engine" : ", through the rows"));
       EXPECT_LE(row.stored, row.counted);
       some_stored = some_stored || row.stored > 0;
