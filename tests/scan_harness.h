@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,14 @@ struct Scanned {
   int64_t line_pos;
 };
 
-// Scans `text` from the position the run state holds, fed in blocks of
-// `block_size` bytes, with the engine in use.
-inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
+// Scans `text` from the position the run state holds, fed in blocks of the
+// sizes `blocks` gives in turn, the last repeated, with the engine in use.
+inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::size_t> blocks) {
   static Input in;  // too large for the stack of a death test's child
   static Output out;
   static Output err;
   Scanned s;
-  AttachMemoryInput(in, text, block_size);
+  AttachMemoryInput(in, text, blocks);
   AttachMemoryOutput(out, &s.out);
   AttachMemoryOutput(err, &s.err);
   err_fp = &err;
@@ -41,6 +42,11 @@ inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInput
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
+}
+
+// As ScanMemoryInBlocks, every block of `block_size` bytes.
+inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
+  return ScanMemoryInBlocks(text, std::span(&block_size, 1));
 }
 
 // The reference's view of the streams: the whole text, cleaned as text mode
