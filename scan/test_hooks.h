@@ -19,6 +19,9 @@ bool IsBuiltEngine(ScanEngine engine);
 // Whether this build and processor can take `engine`.
 bool CanUseEngine(ScanEngine engine);
 
+// The engine Scan takes on this processor unless a test chose another.
+ScanEngine DispatchedEngine();
+
 // Makes Scan take `engine` from now on. Returns false, changing nothing, when
 // it cannot.
 bool UseEngine(ScanEngine engine);
