@@ -90,9 +90,8 @@ std::ptrdiff_t CheckedStoreReach(std::ptrdiff_t room, std::ptrdiff_t size);
 struct RowStore {
   State state;
   int byte;
-  int after;         // the byte after it, or kEnd
-  bool copies_runs;  // the state is one whose runs the engines copy
-  bool by_engine;    // written by a vector engine itself, with one store
+  int after;       // the byte after it, or kEnd
+  bool by_engine;  // written by a vector engine itself, with one store
   std::ptrdiff_t counted;
   std::ptrdiff_t stored;  // how far past the output's next byte
 };
