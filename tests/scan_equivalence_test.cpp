@@ -184,8 +184,13 @@ TEST_F(ScanEquivalenceTest, LookAheadsAtBlockEdgesOfEveryLength) {
     std::size_t first;
     std::size_t second;  // 0: the input ends after the first
   };
-  static const Layout layouts[] = {{kInputBlock, 70}, {kInputBlock, 1}, {kInputBlock, 0}, {200, 70},
-                                   {200, 1000},       {200, 1},         {200, 0}};
+  // A step of the vector engines is 64 bytes: in a block one byte short of a
+  // whole number of steps, or of a whole number, the end falls in the last
+  // byte of a step when the engine starts at the block's first byte, or at
+  // the byte after it (the rows took one).
+  static const Layout layouts[] = {
+      {kInputBlock, 127}, {kInputBlock, 128}, {kInputBlock, 1}, {kInputBlock, 0}, {191, 63},
+      {191, 64},          {191, 1023},        {191, 1024},      {191, 1},         {191, 0}};
   // Ordinary in every state, then back to C text from any.
   const std::string letters = "abcdefghijklmnopqrstuvwxyz ";
   const std::string rest = "x */ y \"s\" 'c' // l\nint a; /* \t*/\n";
@@ -209,6 +214,21 @@ TEST_F(ScanEquivalenceTest, LookAheadsAtBlockEdgesOfEveryLength) {
         ExpectSame(WithInclusionClosed(text), blocks);
         if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+// Runs of each construct through blocks of every length up to two steps of
+// the vector engines and past, so that a block's end falls on every byte of a
+// step, and the first step of a block starts at every offset from its end.
+TEST_F(ScanEquivalenceTest, RunsThroughBlocksOfEveryLength) {
+  for (const char* open : {"", "/* ", "// ", "/*@ ", "//@ ", "\"", "'"}) {
+    std::string text = open;
+    while (text.size() < 400) text += "int a, b;\n";
+    for (std::size_t block = 1; block <= 2 * 64 + 2; ++block) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(open) << " block " << block);
+      ExpectSame(WithInclusionClosed(text), block);
+      if (HasFatalFailure()) return;
     }
   }
 }
