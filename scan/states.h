@@ -4,6 +4,12 @@
 #ifndef TARVEX_SCAN_STATES_H
 #define TARVEX_SCAN_STATES_H
 
+// It opens no namespace: rows.inc includes it inside the scanner's unnamed
+// namespace, where a type of the file's own lets the compiler build the
+// engines as tightly as it does (at the top level they run almost 1 % more
+// instructions), and the tests at the top level. So the test hooks, which
+// both sides see, pass a state as its number.
+
 // clang-format off
 enum class State {  // ORDER STATES
   START = 1,       // ordinary C text

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "scan/scan.h"
-#include "scan/states.h"
 #include "stream/text_stream.h"
 
 // Whether this build has `engine`, for some processor of its family.
@@ -58,13 +57,14 @@ class RowIo {
   ~RowIo() = default;
 };
 
-// Acts on c, taken and counted, in `state`, through `io`: the scanner's rows
-// themselves. Returns false where Scan returns 0.
-bool ActOnRow(State& state, int c, RowIo& io);
+// Acts on c, taken and counted, in `state` (the number of a State,
+// scan/states.h), through `io`: the scanner's rows themselves. Returns false
+// where Scan returns 0.
+bool ActOnRow(int& state, int c, RowIo& io);
 
 // What the end of the input writes to `out` and reports in `state`, and
 // Scan's result then: the scanner's end-of-input rows themselves.
-int FinishRows(State state, Output& out);
+int FinishRows(int state, Output& out);
 
 // What the engines derive from the rows at compile time, as the text kept in
 // scan/tables.txt.
@@ -88,7 +88,7 @@ std::ptrdiff_t CheckedStoreReach(std::ptrdiff_t room, std::ptrdiff_t size);
 // What a row stored without looking at the room, against what the build
 // counted for it when it worked out the room an engine makes.
 struct RowStore {
-  State state;
+  int state;  // the number of a State
   int byte;
   int after;       // the byte after it, or kEnd
   bool by_engine;  // written by a vector engine itself, with one store

@@ -13,6 +13,7 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/states.h"
 #include "scan/test_hooks.h"
 #include "stream/text_stream.h"
 #include "tests/scan_model.h"
@@ -59,7 +60,7 @@ class Reference : public RowIo {
 
   // Scans the whole text.
   Scanned ScanAll() {
-    State state = State::START;
+    int state = static_cast<int>(State::START);
     while (i_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[i_++]);
       Count(c);

@@ -318,8 +318,8 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
     bool some_stored = false;
     for (const RowStore& row : stores) {
       SCOPED_TRACE(testing::Message()
-                   << "tabs as " << setting.name << ", state " << static_cast<int>(row.state)
-                   << " byte " << row.byte << " before " << row.after
+                   << "tabs as " << setting.name << ", state " << row.state << " byte " << row.byte
+                   << " before " << row.after
                    << (row.by_engine ? ", written by the engine" : ", through the rows"));
       EXPECT_LE(row.stored, row.counted);
       some_stored = some_stored || row.stored > 0;
