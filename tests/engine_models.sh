@@ -19,7 +19,7 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 # C text of every kind over several input blocks, tabs included.
-for i in 1 2 3 4 5 6; do cat "$source"/scan/*.inc "$source"/tests/scan_*.cpp; done >"$work/big.c"
+for i in 1 2 3; do cat "$source"/scan/*.inc "$source"/tests/scan_*.cpp; done >"$work/big.c"
 cp "$source"/examples/*.c "$source"/examples/*.h "$work"
 cd "$work" || exit 1
 status=0
@@ -46,7 +46,10 @@ same_as_native() {
     status=1
   fi
 }
-# Each model, the engine its dispatch must take, and why.
+# Each model (with features taken away after a comma), the engine its
+# dispatch must take, and why. The AVX2 engine is built for lzcnt too where
+# the compiler is GCC; phenom has it without AVX2. BMI1 is not taken away
+# alone: the C library's own AVX2 code then dies (cat does too).
 while read -r model engine why; do
   taken=$(qemu-x86_64 -cpu "$model" "$dispatched" 2>/dev/null)
   if [ "$taken" != "$engine" ]; then
@@ -56,9 +59,12 @@ while read -r model engine why; do
   same_as_native "$model" big.c greet.c wordfreq.c main.c util.c util.h bad.c
   same_as_native "$model" -r -t4 -T2.5c -i big.c -o out.k
 done <<'MODELS'
-qemu64 Sse2 SSE2 and SSE3 alone
+Opteron_G1 Sse2 SSE2 alone, as the first x86-64 processors
 phenom Sse2 lzcnt and popcnt, but no AVX2 nor BMI
 Haswell Avx2 AVX2, BMI1 and BMI2, lzcnt, popcnt
+Haswell,-avx2 Sse2 Haswell without AVX2
+Haswell,-bmi2 Sse2 Haswell without BMI2
+Haswell,-popcnt Sse2 Haswell without popcnt
 MODELS
-[ "$status" = 0 ] && echo "3 models: each takes its engine and converts as here"
+[ "$status" = 0 ] && echo "6 models: each takes its engine and converts as here"
 exit "$status"
