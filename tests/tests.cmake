@@ -72,7 +72,7 @@ if(BUILD_TESTING)
     COMMAND bash ${tarvex_tests}/completion.sh ${PROJECT_SOURCE_DIR}/completion/tarvex.bash
       ${PROJECT_BINARY_DIR}/completion-files)
   # The engines the x86-64 dispatch takes, on emulated processors that have
-  # each; a cross build has no such choice. A sanitizer's runtime does not
+  # each (no other family has a choice to make). A sanitizer's runtime does not
   # start under the emulator.
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING)
     add_executable(dispatched_engine tests/dispatched_engine.cpp)
