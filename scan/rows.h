@@ -1,4 +1,4 @@
-// The scanner's rows: its twelve states and Act, where what each state does
+// The scanner's rows: Act, where what each of the states (states.h) does
 // with each character is written once, for Scan, for every engine and for the
 // reading of the rows at compile time; and what the end of the input does in
 // each state.
@@ -11,23 +11,7 @@
 
 namespace {
 
-// clang-format off
-enum class State {  // ORDER STATES
-  START = 1,       // ordinary C text
-  SLASH,           // a "/" read in C text, not yet written
-  COMMENT,         // inside "/*"; a comment object is open
-  LINE_COMMENT,    // inside "//"; a comment object is open
-  INCLUSION,       // markup opened by "/*@"
-  LINE_INCLUSION,  // markup opened by "//@"
-  INCLUSION_STAR,  // a "*" read in markup, not yet written
-  COMMENT_STAR,    // a "*" just written in a "/*" comment
-  STRING_LIT,      // a string object is open
-  STRING_ESCAPE,   // after a backslash in a string
-  CHAR_LIT,        // a character object is open
-  CHAR_ESCAPE,     // after a backslash in a character literal
-};
-// clang-format on
-constexpr int kStates = 12;
+#include "scan/states.h"  // the states, inside this namespace
 
 // A tab inside a comment closes the object so that the tab stands between objects.
 template <class Io>

@@ -13,6 +13,9 @@
 #include "scan/scan.h"
 #include "stream/text_stream.h"
 
+// The engine Scan takes on this processor unless a test chose another.
+ScanEngine DispatchedEngine();
+
 // Makes Scan take `engine` from now on. Returns false, changing nothing, when
 // it cannot.
 bool UseEngine(ScanEngine engine);
@@ -50,8 +53,9 @@ class RowIo {
   ~RowIo() = default;
 };
 
-// Acts on c, taken and counted, in `state` (1 to 12), through `io`: the
-// scanner's rows themselves. Returns false where Scan returns 0.
+// Acts on c, taken and counted, in `state` (the number of a State,
+// scan/states.h), through `io`: the scanner's rows themselves. Returns false
+// where Scan returns 0.
 bool ActOnRow(int& state, int c, RowIo& io);
 
 // What the end of the input writes to `out` and reports in `state`, and
@@ -80,11 +84,10 @@ std::ptrdiff_t CheckedStoreReach(std::ptrdiff_t room, std::ptrdiff_t size);
 // What a row stored without looking at the room, against what the build
 // counted for it when it worked out the room an engine makes.
 struct RowStore {
-  int state;  // 1 to 12, in the order of the scanner's states
+  int state;  // the number of a State
   int byte;
-  int after;         // the byte after it, or kEnd
-  bool copies_runs;  // the state is one whose runs the engines copy
-  bool by_engine;    // written by a vector engine itself, with one store
+  int after;       // the byte after it, or kEnd
+  bool by_engine;  // written by a vector engine itself, with one store
   std::ptrdiff_t counted;
   std::ptrdiff_t stored;  // how far past the output's next byte
 };

@@ -33,6 +33,8 @@ void WriteTabForTest(Output& out) {
   CountTabGap(gap);
 }
 
+ScanEngine DispatchedEngine() { return FastestEngine(); }
+
 bool UseEngine(ScanEngine engine) {
   if (!CanUseEngine(engine)) return false;
   converter = ConverterOf(engine);
@@ -181,15 +183,14 @@ std::vector<RowStore> MeasureRowStores() {
             ++after;
           }
         }
-        stores.push_back({static_cast<int>(S), b, after, kCopiesRuns[static_cast<int>(S)], false,
-                          t.io.stored_in_room, StoredThroughTheRows(S, b, after)});
+        stores.push_back({static_cast<int>(S), b, after, false, t.io.stored_in_room,
+                          StoredThroughTheRows(S, b, after)});
       });
       if constexpr (kCopiesRuns[static_cast<int>(S)]) {
         if (kRowKinds<S>[b] != RowKind::OTHER) {
           const std::ptrdiff_t stored = StoredByTheEngine<S>(static_cast<unsigned char>(b));
           if (stored >= 0)
-            stores.push_back(
-                {static_cast<int>(S), b, 'x', true, true, MostStoredInRoom(S, b), stored});
+            stores.push_back({static_cast<int>(S), b, 'x', true, MostStoredInRoom(S, b), stored});
         }
       }
     }

@@ -15,6 +15,9 @@ void AttachInput(Input& in, int fd) {
   in.fd = fd;
   in.memory = {};
   in.block_size = kInputBlock;
+#if defined(TARVEX_TEST_HOOKS)
+  in.later_blocks = {};
+#endif
   in.next = in.end = in.buffer;
   in.exhausted = false;
   in.read_failed = false;
@@ -25,6 +28,13 @@ void AttachMemoryInput(Input& in, std::string_view text, std::size_t block_size)
   in.memory = text;
   in.block_size = std::clamp<std::size_t>(block_size, 1, kInputBlock);
 }
+
+#if defined(TARVEX_TEST_HOOKS)
+void AttachMemoryInput(Input& in, std::string_view text, std::span<const std::size_t> blocks) {
+  AttachMemoryInput(in, text, blocks.empty() ? kInputBlock : blocks.front());
+  if (!blocks.empty()) in.later_blocks = blocks.subspan(1);
+}
+#endif
 
 void AttachOutput(Output& out, int fd) {
   out.fd = fd;
@@ -46,6 +56,12 @@ static std::size_t ReadBlock(Input& in) {
     std::size_t n = std::min(in.block_size, in.memory.size());
     std::memcpy(in.buffer, in.memory.data(), n);
     in.memory.remove_prefix(n);
+#if defined(TARVEX_TEST_HOOKS)
+    if (!in.later_blocks.empty()) {
+      in.block_size = std::clamp<std::size_t>(in.later_blocks.front(), 1, kInputBlock);
+      in.later_blocks = in.later_blocks.subspan(1);
+    }
+#endif
     return n;
   }
   for (;;) {

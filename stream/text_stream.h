@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#if defined(TARVEX_TEST_HOOKS)
+#include <span>
+#endif
 #include <string>
 #include <string_view>
 
@@ -29,7 +32,12 @@ struct Input {
   int fd = -1;                           // -1: read from `memory`
   std::string_view memory;               // unread part of a memory input
   std::size_t block_size = kInputBlock;  // tests shrink it to move block edges
-  const unsigned char* next = nullptr;   // unread bytes of the current block
+#if defined(TARVEX_TEST_HOOKS)
+  // The sizes of a memory input's reads after the next, in turn: tests give
+  // blocks of different lengths. Once they run out, block_size holds the last.
+  std::span<const std::size_t> later_blocks;
+#endif
+  const unsigned char* next = nullptr;  // unread bytes of the current block
   const unsigned char* end = nullptr;
   bool exhausted = false;  // no block will follow the current one
   bool read_failed = false;
@@ -57,6 +65,11 @@ struct Output {
 void AttachInput(Input& in, int fd);
 // Makes `in` read `text`, which must outlive it, in blocks of `block_size`.
 void AttachMemoryInput(Input& in, std::string_view text, std::size_t block_size = kInputBlock);
+#if defined(TARVEX_TEST_HOOKS)
+// Makes `in` read `text` in blocks of the sizes `blocks` gives in turn, the
+// last of them repeated; both must outlive it.
+void AttachMemoryInput(Input& in, std::string_view text, std::span<const std::size_t> blocks);
+#endif
 // Makes `out` write to the open descriptor `fd`, with no failure handler.
 void AttachOutput(Output& out, int fd);
 // Makes `out` append to `*text`.

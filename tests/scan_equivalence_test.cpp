@@ -6,8 +6,10 @@
 
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
@@ -17,12 +19,12 @@
 
 namespace {
 
-Scanned ScanUnder(ScanEngine engine, const std::string& text, std::size_t block_size) {
+Scanned ScanUnder(ScanEngine engine, const std::string& text, std::span<const std::size_t> blocks) {
   UseEngine(engine);
   file_name = "g.c";
   line_num = 1;
   line_pos = 0;
-  return ScanMemory(text, block_size);
+  return ScanMemoryInBlocks(text, blocks);
 }
 
 // Text rich in the bytes the states act on, with runs of ordinary text
@@ -71,9 +73,10 @@ void SetTabs(std::mt19937& rng) {
   tab_unit = "cipmfsv"[rng() % 7];
 }
 
-// Every engine the processor has writes what the reference writes, and the
-// reference ends where the model says.
-void ExpectSame(const std::string& text, std::size_t block_size) {
+// Every engine the processor has, fed `text` in blocks of the sizes `blocks`
+// gives in turn (the last repeated), writes what the reference writes, and
+// the reference ends where the model says.
+void ExpectSame(const std::string& text, std::span<const std::size_t> blocks) {
   file_name = "g.c";
   Scanned want = ScanReference(text, 1, 0);
   const std::string clean = Clean(text);
@@ -86,13 +89,17 @@ void ExpectSame(const std::string& text, std::size_t block_size) {
   for (const NamedEngine& named : kEngines) {
     if (!CanUseEngine(named.engine)) continue;
     SCOPED_TRACE(named.name);
-    Scanned got = ScanUnder(named.engine, text, block_size);
+    Scanned got = ScanUnder(named.engine, text, blocks);
     ASSERT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
     EXPECT_EQ(got.result, want.result);
     EXPECT_EQ(got.line_num, want.line_num);
     EXPECT_EQ(got.line_pos, want.line_pos);
   }
+}
+
+void ExpectSame(const std::string& text, std::size_t block_size) {
+  ExpectSame(text, std::span(&block_size, 1));
 }
 
 class ScanEquivalenceTest : public ::testing::Test {
@@ -104,7 +111,7 @@ class ScanEquivalenceTest : public ::testing::Test {
 TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
   std::mt19937 rng(20261213);
   static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
-  std::set<int> end_states;  // of the texts read to their end, by the model's numbers
+  std::set<State> end_states;  // of the texts read to their end
   for (int i = 0; i < 3000; ++i) {
     std::string text = Generate(rng, rng() % 400);
     const Expected e = Model(Clean(text), 1, 0, 8);
@@ -116,7 +123,9 @@ TEST_F(ScanEquivalenceTest, SmallInputsAnyBlockSize) {
     if (HasFatalFailure()) return;
   }
   // Every state but the inclusions, which the texts close, ends some text.
-  EXPECT_EQ(end_states, (std::set<int>{1, 2, 3, 4, 8, 9, 10, 11, 12}));
+  using enum State;
+  EXPECT_EQ(end_states, (std::set<State>{START, SLASH, COMMENT, LINE_COMMENT, COMMENT_STAR,
+                                         STRING_LIT, STRING_ESCAPE, CHAR_LIT, CHAR_ESCAPE}));
 }
 
 // Inputs larger than a read block, with runs crossing each block edge.
@@ -146,6 +155,81 @@ TEST_F(ScanEquivalenceTest, InputsLargerThanABlock) {
     std::string text = std::string(open) + std::string(kInputBlock + 5, 'y') + "\n*/\n";
     ExpectSame(text, kInputBlock);
     ExpectSame(text, 1000);
+  }
+}
+
+// C text of `size` bytes that leaves the scanner in C text.
+std::string CText(std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += "int a = b;\n";
+  text.resize(size);
+  return text;
+}
+
+// Each look-ahead falling on the last byte of a block that holds all it was
+// given, the next block being shorter, longer, of one byte, or the input's
+// end: the rows (or Scan, or the engine, where it looks at the byte after a
+// star) read the next block, and the engine goes on in one of another length.
+TEST_F(ScanEquivalenceTest, LookAheadsAtBlockEdgesOfEveryLength) {
+  // Each text ends in a byte whose row, or the engine, looks at the byte after it.
+  static const char* const look_aheads[] = {
+      "/",                  // a slash in C text
+      "/*",     "//",       // a comment or markup opened
+      "/* c *", "/*@ m *",  // a star in a comment and in markup
+      "/* c\n",             // a newline in a comment
+      "\"s\\",  "'\\",      // a backslash in a literal
+  };
+  static const std::string afters = "@*/x\n\\\"'\t";  // the bytes the look-aheads tell apart
+  struct Layout {
+    std::size_t first;
+    std::size_t second;  // 0: the input ends after the first
+  };
+  // A step of the vector engines is 64 bytes: in a block one byte short of a
+  // whole number of steps, or of a whole number, the end falls in the last
+  // byte of a step when the engine starts at the block's first byte, or at
+  // the byte after it (the rows took one).
+  static const Layout layouts[] = {
+      {kInputBlock, 127}, {kInputBlock, 128}, {kInputBlock, 1}, {kInputBlock, 0}, {191, 63},
+      {191, 64},          {191, 1023},        {191, 1024},      {191, 1},         {191, 0}};
+  // Ordinary in every state, then back to C text from any.
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz ";
+  const std::string rest = "x */ y \"s\" 'c' // l\nint a; /* \t*/\n";
+  for (const char* look_ahead : look_aheads) {
+    for (const Layout& layout : layouts) {
+      for (char after : layout.second == 0 ? std::string(1, 'x') : afters) {
+        const std::string_view la = look_ahead;
+        std::string text = CText(layout.first - la.size()) + std::string(la);
+        std::vector<std::size_t> blocks = {layout.first};
+        if (layout.second != 0) {
+          text += after;
+          while (text.size() < layout.first + layout.second) text += letters;
+          text.resize(layout.first + layout.second);
+          text += rest;
+          blocks.push_back(layout.second);
+          blocks.push_back(rest.size());
+        }
+        SCOPED_TRACE(testing::Message()
+                     << testing::PrintToString(look_ahead) << " blocks " << layout.first << ", "
+                     << layout.second << " after " << testing::PrintToString(after));
+        ExpectSame(WithInclusionClosed(text), blocks);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Runs of each construct through blocks of every length up to two steps of
+// the vector engines and past, so that a block's end falls on every byte of a
+// step, and the first step of a block starts at every offset from its end.
+TEST_F(ScanEquivalenceTest, RunsThroughBlocksOfEveryLength) {
+  for (const char* open : {"", "/* ", "// ", "/*@ ", "//@ ", "\"", "'"}) {
+    std::string text = open;
+    while (text.size() < 400) text += "int a, b;\n";
+    for (std::size_t block = 1; block <= 2 * 64 + 2; ++block) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(open) << " block " << block);
+      ExpectSame(WithInclusionClosed(text), block);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#include "scan/states.h"
 #include "scan/test_hooks.h"
 #include "stream/text_stream.h"
 #include "tests/scan_model.h"
@@ -24,14 +26,14 @@ struct Scanned {
   int64_t line_pos;
 };
 
-// Scans `text` from the position the run state holds, fed in blocks of
-// `block_size` bytes, with the engine in use.
-inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
+// Scans `text` from the position the run state holds, fed in blocks of the
+// sizes `blocks` gives in turn, the last repeated, with the engine in use.
+inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::size_t> blocks) {
   static Input in;  // too large for the stack of a death test's child
   static Output out;
   static Output err;
   Scanned s;
-  AttachMemoryInput(in, text, block_size);
+  AttachMemoryInput(in, text, blocks);
   AttachMemoryOutput(out, &s.out);
   AttachMemoryOutput(err, &s.err);
   err_fp = &err;
@@ -41,6 +43,11 @@ inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInput
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
+}
+
+// As ScanMemoryInBlocks, every block of `block_size` bytes.
+inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
+  return ScanMemoryInBlocks(text, std::span(&block_size, 1));
 }
 
 // The reference's view of the streams: the whole text, cleaned as text mode
@@ -53,7 +60,7 @@ class Reference : public RowIo {
 
   // Scans the whole text.
   Scanned ScanAll() {
-    int state = 1;
+    int state = static_cast<int>(State::START);
     while (i_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[i_++]);
       Count(c);

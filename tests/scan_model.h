@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/states.h"
+
 // What the text looks like to the scanner: carriage returns dropped, cut at byte 26.
 inline std::string Clean(std::string_view raw) {
   std::string text;
@@ -21,21 +23,34 @@ inline std::string Clean(std::string_view raw) {
 
 struct Expected {
   int result = 1;  // 1, 0, or -1: the text ends inside a markup inclusion
-  int end_state = 1;
+  State end_state = State::START;
   bool inclusion = false;  // a markup inclusion was opened
   const char* error = nullptr;
   int64_t line = 0;
   int64_t pos = 0;
 };
 
+// Whether `state` is inside a markup inclusion, where the input may not end.
+inline bool IsInclusion(State state) {
+  return state == State::INCLUSION || state == State::LINE_INCLUSION ||
+         state == State::INCLUSION_STAR;
+}
+
+// What closes the markup inclusion open in `state`, so that the input may end.
+inline std::string InclusionCloser(State state) {
+  switch (state) {
+  case State::INCLUSION: return "*/";
+  case State::LINE_INCLUSION: return "\n";
+  case State::INCLUSION_STAR: return "/";
+  default: return "";
+  }
+}
+
 // The state machine reduced to what decides the result, the position and the
 // end state of a clean text. Every character counts once; a tab in C text or
-// a comment moves on to the next multiple of `interval`. The states are
-// numbered as in the scanner: ORDER STATES 1 ordinary text, 2 slash, 3
-// comment, 4 line comment, 5 inclusion, 6 line inclusion, 7 star in an
-// inclusion, 8 star in a comment, 9 string, 10 string escape, 11 character
-// literal, 12 character escape.
+// a comment moves on to the next multiple of `interval`.
 inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t interval) {
+  using enum State;
   Expected e;
   auto count = [&](unsigned char c) {
     if (c == '\n') {
@@ -53,60 +68,67 @@ inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t i
     e.pos = pos;
     return e;
   };
-  int s = 1;
+  State s = START;
   std::size_t i = 0;
   while (i < t.size()) {
     unsigned char c = t[i++];
     count(c);
-    if (s == 2) {
+    if (s == SLASH) {
       if (c == '*' || c == '/') {
         if (i == t.size()) return finish(0, "unexpected end-of-file");
         if (t[i] == '@') {
           count(t[i++]);
-          s = c == '*' ? 5 : 6;
+          s = c == '*' ? INCLUSION : LINE_INCLUSION;
           e.inclusion = true;
         } else {
-          s = c == '*' ? 3 : 4;
+          s = c == '*' ? COMMENT : LINE_COMMENT;
         }
         continue;
       }
-      s = 1;  // the character after a plain slash is ordinary text
+      s = START;  // the character after a plain slash is ordinary text
     }
     switch (s) {
-    case 1:
+    case START:
       if (c == '\t') tab_stop();
       if (c == '@') return finish(0, "@ character in C program text");
-      if (c == '/') s = 2;
-      if (c == '\'') s = 11;
-      if (c == '"') s = 9;
+      if (c == '/') s = SLASH;
+      if (c == '\'') s = CHAR_LIT;
+      if (c == '"') s = STRING_LIT;
       break;
-    case 3:
+    case SLASH: break;  // taken above
+    case COMMENT:
       if (c == '\t') tab_stop();
-      if (c == '*') s = 8;
+      if (c == '*') s = COMMENT_STAR;
       break;
-    case 4:
+    case LINE_COMMENT:
       if (c == '\t') tab_stop();
-      if (c == '\n') s = 1;
+      if (c == '\n') s = START;
       break;
-    case 5:
-      if (c == '*') s = 7;
+    case INCLUSION:
+      if (c == '*') s = INCLUSION_STAR;
       break;
-    case 6:
-      if (c == '\n') s = 1;
+    case LINE_INCLUSION:
+      if (c == '\n') s = START;
       break;
-    case 7: s = c == '/' ? 1 : c == '*' ? 7 : 5; break;
-    case 8:
+    case INCLUSION_STAR: s = c == '/' ? START : c == '*' ? INCLUSION_STAR : INCLUSION; break;
+    case COMMENT_STAR:
       if (c == '\t') tab_stop();
-      s = c == '/' ? 1 : c == '*' ? 8 : 3;
+      s = c == '/' ? START : c == '*' ? COMMENT_STAR : COMMENT;
       break;
-    case 9: s = c == '\\' ? 10 : (c == '"' || c == '\n') ? 1 : 9; break;
-    case 10: s = 9; break;
-    case 11: s = c == '\\' ? 12 : (c == '\'' || c == '\n') ? 1 : 11; break;
-    case 12: s = c == '\n' ? 1 : 11; break;
+    case STRING_LIT:
+      if (c == '\\') s = STRING_ESCAPE;
+      if (c == '"' || c == '\n') s = START;
+      break;
+    case STRING_ESCAPE: s = STRING_LIT; break;
+    case CHAR_LIT:
+      if (c == '\\') s = CHAR_ESCAPE;
+      if (c == '\'' || c == '\n') s = START;
+      break;
+    case CHAR_ESCAPE: s = c == '\n' ? START : CHAR_LIT; break;
     }
   }
   e.end_state = s;
-  return finish(s >= 5 && s <= 7 ? -1 : 1, nullptr);
+  return finish(IsInclusion(s) ? -1 : 1, nullptr);
 }
 
 // `raw` with what closes a markup inclusion left open where the scanner's text
@@ -115,10 +137,9 @@ inline Expected Model(const std::string& t, int64_t line, int64_t pos, int64_t i
 inline std::string WithInclusionClosed(std::string raw) {
   Expected e = Model(Clean(raw), 1, 0, 8);
   if (e.result != -1) return raw;
-  static const char* const closers[] = {"*/", "\n", "/"};  // ORDER STATES 5, 6 and 7
   std::size_t cut = raw.find('\x1a');
   if (cut == std::string::npos) cut = raw.size();
-  raw.insert(cut, closers[e.end_state - 5]);
+  raw.insert(cut, InclusionCloser(e.end_state));
   return raw;
 }
 

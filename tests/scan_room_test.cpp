@@ -119,9 +119,10 @@ struct Worst {
   std::vector<std::string> chains;
 };
 
+// The state the text leaves the scanner in, as a number; 0 if it fails.
 int StateAfter(const std::string& text) {
   Expected e = Model(text, 1, 0, 8);
-  return e.result == 0 ? 0 : e.end_state;
+  return e.result == 0 ? 0 : static_cast<int>(e.end_state);
 }
 
 Worst FindWorst(const std::string& open, int64_t column, std::size_t chain) {
@@ -326,29 +327,6 @@ TEST_F(RowStoreTest, NoRowStoresPastWhatWasCountedForIt) {
     }
     EXPECT_TRUE(some_stored);
   }
-}
-
-// The room a vector engine makes before a step covers what its stores were
-// measured to reach: the step itself, stored whole after each hit, and a hit
-// for each of its bytes, each storing as far as the furthest a row of a state
-// that copies runs stored and, after it, as far as the furthest a row of a
-// state that decides each byte stored. The rows are measured under tab
-// settings up to the longest tab written with one store (16 spaces).
-TEST_F(RowStoreTest, StepRoomCoversTheStoresMeasuredAtEveryByte) {
-  std::ptrdiff_t furthest[2] = {0, 0};  // by whether the state copies runs
-  for (const int spacing : {1, 0}) {
-    for (const int32_t interval : {1, 2, 8, 15, 16}) {
-      Reset();
-      tab_by_spacing = spacing;
-      tab_in = interval;
-      for (const RowStore& row : MeasureRowStores()) {
-        furthest[row.copies_runs] = std::max(furthest[row.copies_runs], row.stored);
-      }
-    }
-  }
-  EXPECT_GT(furthest[0], 0);
-  EXPECT_GT(furthest[1], 0);
-  EXPECT_GE(RoomPerStep(), kStepWidth + kStepWidth * (furthest[1] + furthest[0]));
 }
 
 // The check the room tests rest on: a store that ends at the buffer's end

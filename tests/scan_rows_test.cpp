@@ -35,165 +35,161 @@ class ScanRowsTest : public ScanTest {
 INSTANTIATE_TEST_SUITE_P(EachEngine, ScanRowsTest, ::testing::ValuesIn(BuiltEngines()),
                          EngineParamName);
 
+using enum State;
+
 // How each state is reached from the start, and what has been written by
-// then; by the scanner's numbers of the states.
+// then.
 struct StateEntry {
+  State state;
   const char* name;
   std::string prefix;
   std::string written;
 };
 
 // clang-format off
-const StateEntry kStates[] = {  // ORDER STATES
-    {},  // states count from 1
-    {"START", "", ""},
-    {"SLASH", "/", ""},
-    {"COMMENT", "/*x", "{@C \"/*x"},
-    {"LINE_COMMENT", "//x", "{@C \"//x"},
-    {"INCLUSION", "/*@", ""},
-    {"LINE_INCLUSION", "//@", ""},
-    {"INCLUSION_STAR", "/*@*", ""},
-    {"COMMENT_STAR", "/*x*", "{@C \"/*x*"},
-    {"STRING_LIT", "\"", "{@S \""},
-    {"STRING_ESCAPE", "\"\\", "{@S \"\\\\"},
-    {"CHAR_LIT", "'", "{@L \""},
-    {"CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
+const StateEntry kEntries[] = {  // ORDER STATES
+    {START, "START", "", ""},
+    {SLASH, "SLASH", "/", ""},
+    {COMMENT, "COMMENT", "/*x", "{@C \"/*x"},
+    {LINE_COMMENT, "LINE_COMMENT", "//x", "{@C \"//x"},
+    {INCLUSION, "INCLUSION", "/*@", ""},
+    {LINE_INCLUSION, "LINE_INCLUSION", "//@", ""},
+    {INCLUSION_STAR, "INCLUSION_STAR", "/*@*", ""},
+    {COMMENT_STAR, "COMMENT_STAR", "/*x*", "{@C \"/*x*"},
+    {STRING_LIT, "STRING_LIT", "\"", "{@S \""},
+    {STRING_ESCAPE, "STRING_ESCAPE", "\"\\", "{@S \"\\\\"},
+    {CHAR_LIT, "CHAR_LIT", "'", "{@L \""},
+    {CHAR_ESCAPE, "CHAR_ESCAPE", "'\\", "{@L \"\\\\"},
 };
 // clang-format on
+static_assert(std::size(kEntries) == kStates);
 
-constexpr int kOther = -1;      // the row for every character not listed before it
-constexpr int kAsInStart = -1;  // next state: the character is processed again in START
-constexpr char kTab = '\x01';   // in `write`: a tab, as the scanner writes it
+constexpr int kOther = -1;  // the row for every character not listed before it
+// Next state: the character is processed again in START.
+constexpr State kAsInStart = static_cast<State>(0);
+constexpr char kTab = '\x01';  // in `write`: a tab, as the scanner writes it
 
 // One transition, with the byte being the last of the input, so that a
 // look-ahead meets the end.
 struct Row {
-  int state;
+  State state;
   int c;
   const char* write;
   bool copy;  // the character itself follows `write`
-  int next;
+  State next;
   const char* warning = nullptr;
   bool fails = false;  // Scan returns 0 with `warning` as its report
 };
 
 // clang-format off
 const Row kRows[] = {
-    {1, '\f', "\n@NP\n", false, 1},
-    {1, '\t', "\x01", false, 1},
-    {1, '#', "$$", false, 1},
-    {1, '\\', "\"\\\\\"", false, 1},
-    {1, '{', "${", false, 1},
-    {1, '}', "$}", false, 1},
-    {1, '@', "", false, 1, "@ character in C program text", true},
-    {1, '/', "", false, 2},
-    {1, '\'', "{@L \"", false, 11},
-    {1, '"', "{@S \"", false, 9},
-    {1, kOther, "", true, 1},
+    {START, '\f', "\n@NP\n", false, START},
+    {START, '\t', "\x01", false, START},
+    {START, '#', "$$", false, START},
+    {START, '\\', "\"\\\\\"", false, START},
+    {START, '{', "${", false, START},
+    {START, '}', "$}", false, START},
+    {START, '@', "", false, START, "@ character in C program text", true},
+    {START, '/', "", false, SLASH},
+    {START, '\'', "{@L \"", false, CHAR_LIT},
+    {START, '"', "{@S \"", false, STRING_LIT},
+    {START, kOther, "", true, START},
 
-    {2, '*', "", false, 2, "unexpected end-of-file", true},
-    {2, '/', "", false, 2, "unexpected end-of-file", true},
-    {2, kOther, "/", false, kAsInStart},
+    {SLASH, '*', "", false, SLASH, "unexpected end-of-file", true},
+    {SLASH, '/', "", false, SLASH, "unexpected end-of-file", true},
+    {SLASH, kOther, "/", false, kAsInStart},
 
-    {3, '\t', "\"}\x01{@C \"", false, 3},
-    {3, '\n', "", false, 3},  // nothing follows, so the object is not reopened
-    {3, '\\', "\\\\", false, 3},
-    {3, '"', "\\\"", false, 3},
-    {3, '*', "*", false, 8},
-    {3, kOther, "", true, 3},
+    {COMMENT, '\t', "\"}\x01{@C \"", false, COMMENT},
+    {COMMENT, '\n', "", false, COMMENT},  // nothing follows, so the object is not reopened
+    {COMMENT, '\\', "\\\\", false, COMMENT},
+    {COMMENT, '"', "\\\"", false, COMMENT},
+    {COMMENT, '*', "*", false, COMMENT_STAR},
+    {COMMENT, kOther, "", true, COMMENT},
 
-    {4, '\t', "\"}\x01{@C \"", false, 4},
-    {4, '\n', "\"}\n", false, 1},
-    {4, '\\', "\\\\", false, 4},
-    {4, '"', "\\\"", false, 4},
-    {4, kOther, "", true, 4},
+    {LINE_COMMENT, '\t', "\"}\x01{@C \"", false, LINE_COMMENT},
+    {LINE_COMMENT, '\n', "\"}\n", false, START},
+    {LINE_COMMENT, '\\', "\\\\", false, LINE_COMMENT},
+    {LINE_COMMENT, '"', "\\\"", false, LINE_COMMENT},
+    {LINE_COMMENT, kOther, "", true, LINE_COMMENT},
 
-    {5, '*', "", false, 7},
-    {5, kOther, "", true, 5},
+    {INCLUSION, '*', "", false, INCLUSION_STAR},
+    {INCLUSION, kOther, "", true, INCLUSION},
 
-    {6, '\n', "\n", false, 1},
-    {6, kOther, "", true, 6},
+    {LINE_INCLUSION, '\n', "\n", false, START},
+    {LINE_INCLUSION, kOther, "", true, LINE_INCLUSION},
 
-    {7, '/', "", false, 1},
-    {7, '*', "*", false, 7},
-    {7, kOther, "*", true, 5},
+    {INCLUSION_STAR, '/', "", false, START},
+    {INCLUSION_STAR, '*', "*", false, INCLUSION_STAR},
+    {INCLUSION_STAR, kOther, "*", true, INCLUSION},
 
-    {8, '/', "/\"}", false, 1},
-    {8, '*', "*", false, 8},
-    {8, '\t', "\"}\x01{@C \"", false, 3},
-    {8, '\n', "\"}\n{@C \"", false, 3},
-    {8, '\\', "\\\\", false, 3},
-    {8, '"', "\\\"", false, 3},
-    {8, kOther, "", true, 3},
+    {COMMENT_STAR, '/', "/\"}", false, START},
+    {COMMENT_STAR, '*', "*", false, COMMENT_STAR},
+    {COMMENT_STAR, '\t', "\"}\x01{@C \"", false, COMMENT},
+    {COMMENT_STAR, '\n', "\"}\n{@C \"", false, COMMENT},
+    {COMMENT_STAR, '\\', "\\\\", false, COMMENT},
+    {COMMENT_STAR, '"', "\\\"", false, COMMENT},
+    {COMMENT_STAR, kOther, "", true, COMMENT},
 
-    {9, '\t', "\\\\t", false, 9, "replaced tab character in string by \\t"},
-    {9, '\\', "\\\\", false, 10},
-    {9, '"', "\"}", false, 1},
-    {9, '\n', "\"}\n", false, 1, "unterminated C string"},
-    {9, kOther, "", true, 9},
+    {STRING_LIT, '\t', "\\\\t", false, STRING_LIT, "replaced tab character in string by \\t"},
+    {STRING_LIT, '\\', "\\\\", false, STRING_ESCAPE},
+    {STRING_LIT, '"', "\"}", false, START},
+    {STRING_LIT, '\n', "\"}\n", false, START, "unterminated C string"},
+    {STRING_LIT, kOther, "", true, STRING_LIT},
 
-    {10, '\t', "t", false, 9, "replacing literal tab character after \\ by t"},
-    {10, '\\', "\\\\", false, 9},
-    {10, '"', "\\\"", false, 9},
-    {10, '\n', "\"}\n{@S \"", false, 9, "multi-line string printed as two strings, sorry"},
-    {10, kOther, "", true, 9},
+    {STRING_ESCAPE, '\t', "t", false, STRING_LIT, "replacing literal tab character after \\ by t"},
+    {STRING_ESCAPE, '\\', "\\\\", false, STRING_LIT},
+    {STRING_ESCAPE, '"', "\\\"", false, STRING_LIT},
+    {STRING_ESCAPE, '\n', "\"}\n{@S \"", false, STRING_LIT, "multi-line string printed as two strings, sorry"},
+    {STRING_ESCAPE, kOther, "", true, STRING_LIT},
 
-    {11, '\t', "\\\\t", false, 11, "replacing literal tab character by \\t"},
-    {11, '\\', "\\\\", false, 12},
-    {11, '"', "\\\"", false, 11},
-    {11, '\n', "\"}\n", false, 1, "unterminated C character constant"},
-    {11, '\'', "\"}", false, 1},
-    {11, kOther, "", true, 11},
+    {CHAR_LIT, '\t', "\\\\t", false, CHAR_LIT, "replacing literal tab character by \\t"},
+    {CHAR_LIT, '\\', "\\\\", false, CHAR_ESCAPE},
+    {CHAR_LIT, '"', "\\\"", false, CHAR_LIT},
+    {CHAR_LIT, '\n', "\"}\n", false, START, "unterminated C character constant"},
+    {CHAR_LIT, '\'', "\"}", false, START},
+    {CHAR_LIT, kOther, "", true, CHAR_LIT},
 
-    {12, '"', "\\\"", false, 11},
-    {12, '\\', "\\\\", false, 11},
-    {12, '\n', "\"}\n", false, 1, "unterminated C character constant"},
-    {12, kOther, "", true, 11},
+    {CHAR_ESCAPE, '"', "\\\"", false, CHAR_LIT},
+    {CHAR_ESCAPE, '\\', "\\\\", false, CHAR_LIT},
+    {CHAR_ESCAPE, '\n', "\"}\n", false, START, "unterminated C character constant"},
+    {CHAR_ESCAPE, kOther, "", true, CHAR_LIT},
 };
 // clang-format on
 
-// What the end of the input writes and reports in each state; the
-// inclusions (5 to 7) end the process instead.
+// What the end of the input writes and reports in each state but the
+// inclusions, which end the process instead.
 struct EndRow {
+  State state;
   const char* write;
   const char* warning;
 };
 
 // clang-format off
-const EndRow kEnds[] = {  // ORDER STATES
-    {},
-    {"", nullptr},
-    {"/\n", nullptr},
-    {"\"}\n", "C text ended inside a comment"},
-    {"\"}\n", "C text ended inside a comment"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"\"}\n", "C text ended inside a comment"},
-    {"\"}\n", "C text ended inside a string literal"},
-    {"\"}\n", "C text ended inside a string literal"},
-    {"\"}\n", "C text ended inside a character literal"},
-    {"\"}\n", "C text ended inside a character literal"},
+const EndRow kEnds[] = {
+    {START, "", nullptr},
+    {SLASH, "/\n", nullptr},
+    {COMMENT, "\"}\n", "C text ended inside a comment"},
+    {LINE_COMMENT, "\"}\n", "C text ended inside a comment"},
+    {COMMENT_STAR, "\"}\n", "C text ended inside a comment"},
+    {STRING_LIT, "\"}\n", "C text ended inside a string literal"},
+    {STRING_ESCAPE, "\"}\n", "C text ended inside a string literal"},
+    {CHAR_LIT, "\"}\n", "C text ended inside a character literal"},
+    {CHAR_ESCAPE, "\"}\n", "C text ended inside a character literal"},
 };
 // clang-format on
 
-bool IsInclusion(int state) { return state >= 5 && state <= 7; }
-
-// What closes an inclusion so that the input may end, and what that writes.
-struct Closer {
-  const char* text;
-  const char* write;
-};
-const Closer kClosers[] = {  // ORDER STATES 5, 6 and 7
-    {"*/", ""},
-    {"\n", "\n"},
-    {"/", ""}};
-
-const Row& Find(int state, int c) {
+const Row& FindRow(State state, int c) {
   for (const Row& row : kRows) {
     if (row.state == state && (row.c == c || row.c == kOther)) return row;
   }
   throw std::logic_error("no row");
+}
+
+const EndRow& FindEnd(State state) {
+  for (const EndRow& end : kEnds) {
+    if (end.state == state) return end;
+  }
+  throw std::logic_error("no end row");
 }
 
 // What the scanner writes for a tab at 1-based column `column` with tab_in 8.
@@ -207,16 +203,16 @@ std::string TabText(int64_t column, bool spacing) {
 
 struct RowResult {
   std::string written;
-  int next;
+  State next;
   const char* warning;
   bool fails;
   bool tab;  // a tab moved the position to a tab stop
 };
 
-RowResult Expect(int state, unsigned char c, int64_t column, bool spacing) {
-  const Row& row = Find(state, c);
+RowResult Expect(State state, unsigned char c, int64_t column, bool spacing) {
+  const Row& row = FindRow(state, c);
   if (row.next == kAsInStart) {
-    RowResult step = Expect(1, c, column, spacing);
+    RowResult step = Expect(START, c, column, spacing);
     step.written = row.write + step.written;
     return step;
   }
@@ -242,8 +238,7 @@ std::string ReportLine(int64_t line, int64_t pos, const char* message) {
 // carriage return between all bytes, read one byte per block.
 TEST_P(ScanRowsTest, EveryByteInEveryState) {
   for (int spacing = 1; spacing >= 0; --spacing) {
-    for (int state = 1; state <= 12; ++state) {
-      const StateEntry& entry = kStates[state];
+    for (const StateEntry& entry : kEntries) {
       for (int b = 0; b < 256; ++b) {
         if (b == '\r' || b == 26) continue;  // never reach the scanner
         SCOPED_TRACE(std::string(entry.name) + " byte " + std::to_string(b) +
@@ -252,7 +247,7 @@ TEST_P(ScanRowsTest, EveryByteInEveryState) {
         file_name = "f";
         tab_by_spacing = spacing;
         const int64_t column = static_cast<int64_t>(entry.prefix.size()) + 1;
-        RowResult step = Expect(state, static_cast<unsigned char>(b), column, spacing);
+        RowResult step = Expect(entry.state, static_cast<unsigned char>(b), column, spacing);
 
         std::string text = entry.prefix + static_cast<char>(b);
         std::string expected = entry.written + step.written;
@@ -262,17 +257,18 @@ TEST_P(ScanRowsTest, EveryByteInEveryState) {
         if (step.warning != nullptr) reports += ReportLine(line, pos, step.warning);
         if (!step.fails) {
           if (IsInclusion(step.next)) {
-            const Closer& closer = kClosers[step.next - 5];
-            text += closer.text;
-            expected += closer.write;
-            if (closer.text[0] == '\n') {
+            // Markup is copied but for the "*" and "*/" that end it.
+            const std::string closer = InclusionCloser(step.next);
+            text += closer;
+            if (closer == "\n") {
+              expected += closer;
               ++line;
               pos = 0;
             } else {
-              pos += static_cast<int64_t>(std::string_view(closer.text).size());
+              pos += static_cast<int64_t>(closer.size());
             }
           } else {
-            const EndRow& end = kEnds[step.next];
+            const EndRow& end = FindEnd(step.next);
             expected += end.write;
             if (end.warning != nullptr) reports += ReportLine(line, pos, end.warning);
           }
@@ -300,13 +296,13 @@ TEST_P(ScanRowsTest, EveryByteInEveryState) {
 // the rows a byte at a time; the test above holds the rows to the table.
 TEST_P(ScanRowsTest, EveryByteInEveryStateWithBytesAfterIt) {
   for (int spacing = 1; spacing >= 0; --spacing) {
-    for (int state = 1; state <= 12; ++state) {
+    for (const StateEntry& entry : kEntries) {
       for (int b = 0; b < 256; ++b) {
         if (b == '\r' || b == 26) continue;  // never reach the scanner
         const char byte = static_cast<char>(b);
         for (const std::string& after : {std::string(1, byte) + "\n", std::string("x\n")}) {
-          const std::string text = WithInclusionClosed(kStates[state].prefix + byte + after);
-          SCOPED_TRACE(std::string(kStates[state].name) + " " + testing::PrintToString(text) +
+          const std::string text = WithInclusionClosed(entry.prefix + byte + after);
+          SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text) +
                        (spacing ? " spaces" : " operators"));
           SetDefaults();
           tab_by_spacing = spacing;
@@ -343,14 +339,13 @@ void ScanToExit(const std::string& text) {
 // text after it that would be an error if it were read, and with carriage
 // returns around every byte.
 TEST_P(ScanRowsTest, EndOfInputInEveryState) {
-  for (int state = 1; state <= 12; ++state) {
-    const StateEntry& entry = kStates[state];
+  for (const StateEntry& entry : kEntries) {
     const std::string variants[] = {entry.prefix, entry.prefix + "\x1a@ \"/*@",
                                     WithReturns(entry.prefix) + "\x1a\r@"};
     const int64_t pos = static_cast<int64_t>(entry.prefix.size());
     for (const std::string& text : variants) {
       SCOPED_TRACE(std::string(entry.name) + " " + testing::PrintToString(text));
-      if (IsInclusion(state)) {
+      if (IsInclusion(entry.state)) {
         EXPECT_EXIT(
             ScanToExit(text), testing::ExitedWithCode(1),
             "^tarvex f 1," + std::to_string(pos) + ": C text ended inside a Kesra inclusion\n$");
@@ -358,7 +353,7 @@ TEST_P(ScanRowsTest, EndOfInputInEveryState) {
       }
       for (std::size_t block : {kInputBlock, std::size_t{1}}) {
         Scanned s = Fresh(text, block);
-        const EndRow& end = kEnds[state];
+        const EndRow& end = FindEnd(entry.state);
         EXPECT_EQ(s.result, 1);
         EXPECT_EQ(s.out, entry.written + end.write);
         EXPECT_EQ(s.err, end.warning ? ReportLine(1, pos, end.warning) : "");

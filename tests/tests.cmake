@@ -78,6 +78,23 @@ if(BUILD_TESTING)
   add_test(NAME uninstall_list
     COMMAND sh ${tarvex_tests}/uninstall_list.sh ${CMAKE_COMMAND}
       ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake ${PROJECT_BINARY_DIR}/uninstall-list)
+  # The engines the x86-64 dispatch takes, on emulated processors that have
+  # each (no other family has a choice to make). A sanitizer's runtime does not
+  # start under the emulator.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING)
+    add_executable(dispatched_engine tests/dispatched_engine.cpp)
+    target_link_libraries(dispatched_engine PRIVATE ${test_core})
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+      set(tarvex_build_kind sanitized)
+    else()
+      set(tarvex_build_kind plain)
+    endif()
+    add_test(NAME engine_models
+      COMMAND sh ${tarvex_tests}/engine_models.sh $<TARGET_FILE:tarvex>
+        $<TARGET_FILE:dispatched_engine> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/engine-models
+        ${tarvex_build_kind})
+    set_tests_properties(engine_models PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
   set_tests_properties(man_lint PROPERTIES SKIP_RETURN_CODE 77)
   set_tests_properties(install_tree PROPERTIES LABELS package)
 endif()
