@@ -25,7 +25,7 @@ measure() {
 }
 
 # The stops of a raw run by state and byte, every one with a thousandth of
-# them or more, the most first, with the states named as scan/rows.h names
+# them or more, the most first, with the states named as scan/states.h names
 # them.
 breakdown() {
   awk -v kb="$(( size / 1024 ))" '
@@ -40,7 +40,7 @@ breakdown() {
       shown = b == 9 ? "tab" : b == 10 ? "newline" : b > 32 && b < 127 ? sprintf("%c", b) : "byte " b
       gsub(/ /, "", name[$3 + 0])
       printf "%9.2f %-16s %-8s %6.2f %6.2f\n", ($6 + $11) / kb, name[$3 + 0], shown, $6 / kb, $11 / kb
-    }' "$root/scan/rows.h" "$build/hits-raw.log" | sort -rn |
+    }' "$root/scan/states.h" "$build/hits-raw.log" | sort -rn |
     awk 'BEGIN { printf "  %-16s %-8s %9s %9s %9s\n", "state", "byte", "per KB", "engine", "rows" }
       { printf "  %-16s %-8s %9.2f %9.2f %9.2f\n", $2, $3, $1, $4, $5 }'
 }

@@ -189,13 +189,14 @@ void MarkConversion(Guard& guard) {
 }
 
 // Refused where standard error's file is an input read or named, or the -o
-// file. Its file is the one the shell opened, so the names as they were at
-// the start tell whether it holds an input's text: no name is resolved again
-// for each of what may be many warnings.
-bool LetReportThrough(Guard& guard) {
+// file. For the report that ends the run the names are resolved again; a
+// warning, of which there may be many, meets them as they were at the start,
+// which tell whether the file the shell opened held an input's text, and an
+// input linked to it since is refused when it is read.
+bool LetReportThrough(Guard& guard, bool last) {
   if (const std::optional<FileKey>& key = guard.standard_error) {
     if (NameIn(guard.inputs_read, *key) != nullptr || NameIn(guard.inputs_named, *key) != nullptr ||
-        Is(guard.output, *key)) {
+        Is(guard.output, *key) || (last && NameReaching(guard, *key) != nullptr)) {
       return false;
     }
   }

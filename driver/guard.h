@@ -6,8 +6,9 @@
 // A file is its device and inode; only a regular file can lose text, so a
 // pipe, terminal, socket or device is never refused. The inputs named are
 // every file parameter and every -i value on the line, wherever they stand,
-// as they were at the start and as they are at each open for writing. What
-// each act does with each file it may meet:
+// as they were at the start, and as they are at each open for writing, when
+// the document first goes to standard output and for the report that ends
+// the run. What each act does with each file it may meet:
 //
 //                  read an input      -o                 -e                 report through
 //                  (ReadInput)        (MakeOutput)       (MakeErrorFile)    standard error
@@ -141,6 +142,7 @@ WalkStop MakeErrorFile(Guard& guard, const std::optional<FileKey>& key, const ch
 // warnings may go there, so standard error is written from now on.
 void MarkConversion(Guard& guard);
 // Whether a report may go through standard error; marks it written if so.
-bool LetReportThrough(Guard& guard);
+// `last`: the report ends the run.
+bool LetReportThrough(Guard& guard, bool last);
 
 #endif  // TARVEX_DRIVER_GUARD_H

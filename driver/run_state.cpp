@@ -28,7 +28,7 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
-bool (*let_report_through_standard_error)();
+bool (*let_report_through_standard_error)(bool last);
 
 void SetDefaults() {
   file_name.clear();
@@ -78,8 +78,10 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 
 // Writes a report to standard error, unless that is no safe place for it:
 // then the run ends at once, writing nothing more. True if it was written.
-static bool WriteToStandardError(const std::string& report) {
-  if (let_report_through_standard_error != nullptr && !let_report_through_standard_error()) Exit(1);
+static bool WriteToStandardError(const std::string& report, bool last) {
+  if (let_report_through_standard_error != nullptr && !let_report_through_standard_error(last)) {
+    Exit(1);
+  }
   PutString(std_err, report);
   return Flush(std_err);
 }
@@ -87,7 +89,7 @@ static bool WriteToStandardError(const std::string& report) {
 // Writes a whole report to err_fp at once; diagnostics are not held back. A
 // report the -e file cannot take goes to standard error instead, so that no
 // failure goes unexplained. True if the report was written somewhere.
-static bool WriteReport(const char* format, va_list args) {
+static bool WriteReport(const char* format, va_list args, bool last) {
   std::string report;
   ReportPrefix(report);
   AppendFormat(report, format, args);
@@ -96,13 +98,21 @@ static bool WriteReport(const char* format, va_list args) {
     PutString(*err_fp, report);
     if (Flush(*err_fp)) return true;
   }
-  return WriteToStandardError(report);
+  return WriteToStandardError(report, last);
 }
 
 bool Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  bool written = WriteReport(format, args);
+  bool written = WriteReport(format, args, false);
+  va_end(args);
+  return written;
+}
+
+bool LastReport(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool written = WriteReport(format, args, true);
   va_end(args);
   return written;
 }
@@ -110,7 +120,7 @@ bool Report(const char* format, ...) {
 void Fatal(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteReport(format, args);
+  WriteReport(format, args, true);
   va_end(args);
   Exit(1);
 }

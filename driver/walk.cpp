@@ -29,7 +29,7 @@ struct ConvertingFiles : OpeningFiles {
 ConvertingFiles opened;
 
 // Called before a report goes to standard error (let_report_through_standard_error).
-bool LetReportThroughStandardError() { return LetReportThrough(opened.guard); }
+bool LetReportThroughStandardError(bool last) { return LetReportThrough(opened.guard, last); }
 
 // What the walk has met so far.
 struct WalkState {
@@ -118,7 +118,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
 // Makes the report of a stop and ends the process. -V and -u end with
 // status 0 only where their report was written.
 [[noreturn]] void End(const WalkStop& stop) {
-  if (stop.status == 0) Exit(Report("%s", stop.message.c_str()) ? 0 : 1);
+  if (stop.status == 0) Exit(LastReport("%s", stop.message.c_str()) ? 0 : 1);
   Fatal("%s", stop.message.c_str());
 }
 

@@ -1,14 +1,14 @@
-// The scanner's twelve states, by name: the rows (rows.inc) act in them, and
+// The scanner's twelve states, by name: the rows (rows.h) act in them, and
 // the tests name them from here, so that a table of the tests and the program
 // cannot mean different states by one number.
 #ifndef TARVEX_SCAN_STATES_H
 #define TARVEX_SCAN_STATES_H
 
-// It opens no namespace: rows.inc includes it inside the scanner's unnamed
+// It opens no namespace: rows.h includes it inside the scanner's unnamed
 // namespace, where a type of the file's own lets the compiler build the
-// engines as tightly as it does (at the top level they run almost 1 % more
-// instructions), and the tests at the top level. So the test hooks, which
-// both sides see, pass a state as its number.
+// engines tighter than a type seen by other files (bench/callgrind.sh shows
+// it), and the tests at the top level. So the test hooks, which both sides
+// see, pass a state as its number.
 
 // clang-format off
 enum class State {  // ORDER STATES
