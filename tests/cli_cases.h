@@ -61,8 +61,8 @@ struct Case {
 
 // Makes `links` once the run has opened the FIFO "fifo.c", each in the
 // place of whatever had its name (as "ln -f" does), calls `made`, then ends
-// the FIFO's text. Gives up when the run ends without opening it. A link
-// that cannot be made (its target missing) is left out.
+// the FIFO's text. Gives up, making none, when the run ends without opening
+// it. A link that cannot be made (its target missing) is left out.
 inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, Sandbox& sandbox,
                                              const std::atomic<bool>& done,
                                              std::function<void()> made = {}) {
@@ -74,6 +74,7 @@ inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, San
       fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (fd < 0) return;
     for (const File& link : links) {
       std::error_code error;
       fs::remove(sandbox.Path(link.name), error);
@@ -83,8 +84,8 @@ inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, San
         fs::create_hard_link(sandbox.Path(link.link_to), sandbox.Path(link.name), error);
       }
     }
-    if (fd >= 0 && made) made();
-    if (fd >= 0) close(fd);
+    if (made) made();
+    close(fd);
   });
 }
 

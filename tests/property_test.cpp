@@ -63,6 +63,10 @@ const std::vector<std::string> kStreamNames = {"/dev/stdout", "/dev/stderr", "/d
 const std::string kCapturedOut = "../out.txt";
 const std::string kCapturedErr = "../err.txt";
 
+// No run writes this much; one that does would not end (an input read as it
+// is written), and fails.
+const rlim_t kFileSizeLimit = 1 << 20;
+
 std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
@@ -131,6 +135,7 @@ class Maker {
   // A name for -o or -e: never the FIFO, whose open for writing would wait.
   std::string WrittenName() {
     if (Chance(25)) return Pick(kStreamNames);
+    if (Chance(3)) return "/dev/full";  // takes no report, no document
     return Pick(std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c", "b.c", "w.c",
                                          "l1", "h1", "sub"});
   }
@@ -273,13 +278,14 @@ std::string Json(std::uint64_t seed, std::uint64_t number, const Line& line) {
 // and no flag's value, and each value of -i, attached or the next argument
 // where that does not begin with "-". Written out here apart from the
 // program's own, so that a fault there does not hide from the check.
-std::vector<std::string> InputsNamed(const std::vector<std::string>& args) {
+// Each comes with the place of its argument.
+std::vector<std::pair<std::size_t, std::string>> InputsNamed(const std::vector<std::string>& args) {
   const std::string kTakesValue = "ioepfsv";
-  std::vector<std::string> inputs;
+  std::vector<std::pair<std::size_t, std::string>> inputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') {
-      inputs.push_back(arg);
+      inputs.push_back({i, arg});
     } else if (arg.size() >= 2 && kTakesValue.find(arg[1]) != std::string::npos) {
       std::optional<std::string> value;
       if (arg.size() > 2) {
@@ -287,7 +293,7 @@ std::vector<std::string> InputsNamed(const std::vector<std::string>& args) {
       } else if (i + 1 < args.size() && !args[i + 1].starts_with('-')) {
         value = args[++i];
       }
-      if (arg[1] == 'i' && value) inputs.push_back(*value);
+      if (arg[1] == 'i' && value) inputs.push_back({i, *value});
     }
   }
   return inputs;
@@ -367,6 +373,7 @@ class Trial {
   RunOptions Options() const {
     RunOptions options;
     options.time_limit = 10;  // a run that waits for ever fails, by its signal
+    options.file_size = kFileSizeLimit;
     auto place = [](const Stream& stream, const std::string& captured, std::string& to,
                     Opening& opening) {
       to = stream.how == Redirect::kCaptured ? captured : stream.file;
@@ -429,13 +436,15 @@ class Trial {
   // shell's redirections. A file an input reaches only by a link made while
   // the run goes on must keep what it held then, and may gain what the run
   // had written into its buffers before (the document is written out at
-  // the end); but not a file the shell opened as a standard stream, which
-  // the run was writing, where the shell chose, before the name reached it.
+  // the end), or a report through standard error (whose file the guard
+  // compares with the inputs as they were named at the start); a file the
+  // shell opened to be written over is not judged then.
   void KeepInputs(bool before) {
     std::lock_guard<std::mutex> hold(lock_);
-    for (const std::string& name : inputs_) {
+    for (const auto& [place, name] : inputs_) {
       std::optional<FileId> id = IdOf(PathOf(name));
-      if (!id || (!before && (id == shell_files_[0] || id == shell_files_[1]))) continue;
+      if (before) ids_before_[name] = id;
+      if (!id || (!before && ShellMayOverwrite(*id))) continue;
       bool known = false;
       for (const Kept& kept : kept_) known = known || kept.id == *id;
       if (known) continue;
@@ -444,6 +453,71 @@ class Trial {
       std::string text = before && EmptiedByShell(*id) ? "" : ReadDescriptor(fd);
       kept_.push_back({*id, fd, text, before, name});
     }
+  }
+
+  // Whether the shell has the run write the file `id` from an offset that
+  // may hold text: "<>", or two opens of one file as standard output and error.
+  bool ShellMayOverwrite(const FileId& id) const {
+    const Stream* streams[2] = {&line_.out, &line_.err};
+    bool twice = shell_files_[0] == shell_files_[1] && line_.err.how != Redirect::kJoined;
+    for (int stream = 0; stream < 2; ++stream) {
+      if (shell_files_[stream] == id && (twice || streams[stream]->how == Redirect::kReadWrite)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The files the input `name` reached when the run met it: the names as
+  // they are after the run, but before the FIFO for a name before it on
+  // the line. A name met on both sides of the FIFO counts only where it
+  // reached the same file on both.
+  std::optional<FileId> IdWhenMet(const std::string& name) const {
+    std::optional<FileId> after = IdOf(PathOf(name));
+    auto was = ids_before_.find(name);
+    std::optional<FileId> before = was != ids_before_.end() ? was->second : std::nullopt;
+    std::optional<std::size_t> fifo;
+    for (const auto& [place, input] : inputs_) {
+      if (input == "fifo.c") fifo = place;
+    }
+    bool met_before = false;
+    bool met_after = false;
+    for (const auto& [place, input] : inputs_) {
+      if (input != name) continue;
+      (fifo && place < *fifo ? met_before : met_after) = true;
+    }
+    if (!before) return after;  // no file before the run: one the run made
+    if (met_before && met_after) return before == after ? before : std::nullopt;
+    return met_before ? before : after;
+  }
+
+  // The inputs whose text, or a report made while converting them, the
+  // file `text` holds: the headings of the document, the names of the
+  // reports' places, and "input file NAME is ..." in a report.
+  static std::vector<std::string> InputsShownIn(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string row = text.substr(at, end - at);
+      at = end + 1;
+      const std::string heading = "} @Font \"";
+      std::size_t h = row.find(heading);
+      if (row.starts_with("{ Times Bold") && h != std::string::npos && row.ends_with("\"")) {
+        names.push_back(row.substr(h + heading.size(), row.size() - h - heading.size() - 1));
+      }
+      if (!row.starts_with("tarvex")) continue;
+      if (row.starts_with("tarvex ") && row[7] != ' ') {
+        names.push_back(row.substr(7, row.find(' ', 7) - 7));  // "tarvex NAME LINE,COLUMN: "
+      }
+      std::size_t input = row.find(": input file ");
+      if (input != std::string::npos) {
+        std::size_t from = input + std::string(": input file ").size();
+        names.push_back(row.substr(from, row.find(' ', from) - from));
+      }
+    }
+    return names;
   }
 
   std::string Judge(const RunResult& result) {
@@ -464,6 +538,14 @@ class Trial {
     files.push_back({kCapturedOut, ReadFile(sandbox_.Path(kCapturedOut))});
     files.push_back({kCapturedErr, ReadFile(sandbox_.Path(kCapturedErr))});
     for (const auto& [name, text] : files) {
+      std::optional<FileId> id = IdOf(sandbox_.Path(name));
+      for (const std::string& input : InputsShownIn(text)) {
+        if (id && IdWhenMet(input) == id) {
+          fault += name + " holds the text or a report of " + input +
+                   ", the input it is: " + Quoted(text) + "\n";
+        }
+      }
+      if (text.size() >= kFileSizeLimit) fault += name + " grew to the file-size limit\n";
       if (result.status == 0 && HasRefusal(text)) {
         fault += "status 0, and " + name + " holds a refusal: " + Quoted(text) + "\n";
       }
@@ -493,7 +575,8 @@ class Trial {
   }
 
   const Line& line_;
-  std::vector<std::string> inputs_;
+  std::vector<std::pair<std::size_t, std::string>> inputs_;
+  std::map<std::string, std::optional<FileId>> ids_before_;  // each input's file before the run
   Sandbox sandbox_;
   std::mutex lock_;
   std::vector<Kept> kept_;
