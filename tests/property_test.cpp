@@ -468,34 +468,18 @@ class Trial {
     return false;
   }
 
-  // The files the input `name` reached when the run met it: the names as
-  // they are after the run, but before the FIFO for a name before it on
-  // the line. A name met on both sides of the FIFO counts only where it
-  // reached the same file on both.
-  std::optional<FileId> IdWhenMet(const std::string& name) const {
-    std::optional<FileId> after = IdOf(PathOf(name));
-    auto was = ids_before_.find(name);
-    std::optional<FileId> before = was != ids_before_.end() ? was->second : std::nullopt;
-    std::optional<std::size_t> fifo;
-    for (const auto& [place, input] : inputs_) {
-      if (input == "fifo.c") fifo = place;
-    }
-    bool met_before = false;
-    bool met_after = false;
-    for (const auto& [place, input] : inputs_) {
-      if (input != name) continue;
-      (fifo && place < *fifo ? met_before : met_after) = true;
-    }
-    if (!before) return after;  // no file before the run: one the run made
-    if (met_before && met_after) return before == after ? before : std::nullopt;
-    return met_before ? before : after;
-  }
+  // An input whose text, or a report about it, a file holds, with the input
+  // being converted when that was written ("" before the first).
+  struct Mention {
+    std::string input;
+    std::string during;
+  };
 
-  // The inputs whose text, or a report made while converting them, the
-  // file `text` holds: the headings of the document, the names of the
-  // reports' places, and "input file NAME is ..." in a report.
-  static std::vector<std::string> InputsShownIn(const std::string& text) {
-    std::vector<std::string> names;
+  // The inputs whose text or reports `text` holds: the headings of the
+  // document, the files the reports were made in, and "input file NAME is"
+  // in a report.
+  static std::vector<Mention> MentionsIn(const std::string& text) {
+    std::vector<Mention> mentions;
     std::size_t at = 0;
     while (at < text.size()) {
       std::size_t end = text.find('\n', at);
@@ -505,19 +489,45 @@ class Trial {
       const std::string heading = "} @Font \"";
       std::size_t h = row.find(heading);
       if (row.starts_with("{ Times Bold") && h != std::string::npos && row.ends_with("\"")) {
-        names.push_back(row.substr(h + heading.size(), row.size() - h - heading.size() - 1));
+        std::string name = row.substr(h + heading.size(), row.size() - h - heading.size() - 1);
+        mentions.push_back({name, name});
       }
       if (!row.starts_with("tarvex")) continue;
-      if (row.starts_with("tarvex ") && row[7] != ' ') {
-        names.push_back(row.substr(7, row.find(' ', 7) - 7));  // "tarvex NAME LINE,COLUMN: "
+      std::string during;
+      if (row.starts_with("tarvex ") && row.size() > 7) {
+        during = row.substr(7, row.find(' ', 7) - 7);  // "tarvex NAME LINE,COLUMN: "
+        mentions.push_back({during, during});
       }
-      std::size_t input = row.find(": input file ");
-      if (input != std::string::npos) {
-        std::size_t from = input + std::string(": input file ").size();
-        names.push_back(row.substr(from, row.find(' ', from) - from));
+      const std::string input = ": input file ";
+      std::size_t i = row.find(input);
+      if (i != std::string::npos) {
+        std::size_t from = i + input.size();
+        mentions.push_back({row.substr(from, row.find(' ', from) - from), during});
       }
     }
-    return names;
+    return mentions;
+  }
+
+  // The file the input `m.input` reached when the mention was written, where
+  // that is known: before the links, if it was written while an input named
+  // only before the FIFO was converted; else only where the name reaches the
+  // same file before the run and after it (the links are made while the
+  // run goes on, its acts on the FIFO among them).
+  std::optional<FileId> IdWhenWritten(const Mention& m) const {
+    std::optional<FileId> after = IdOf(PathOf(m.input));
+    auto was = ids_before_.find(m.input);
+    std::optional<FileId> before = was != ids_before_.end() ? was->second : std::nullopt;
+    if (line_.links.empty()) return before ? before : after;  // or a file the run made
+    std::optional<std::size_t> fifo;
+    for (const auto& [place, input] : inputs_) {
+      if (input == "fifo.c") fifo = place;
+    }
+    bool only_before_fifo = !m.during.empty() && m.during != "fifo.c";
+    for (const auto& [place, input] : inputs_) {
+      if (input == m.during && fifo && place > *fifo) only_before_fifo = false;
+    }
+    if (only_before_fifo) return before;
+    return before == after ? before : std::nullopt;
   }
 
   std::string Judge(const RunResult& result) {
@@ -539,9 +549,9 @@ class Trial {
     files.push_back({kCapturedErr, ReadFile(sandbox_.Path(kCapturedErr))});
     for (const auto& [name, text] : files) {
       std::optional<FileId> id = IdOf(sandbox_.Path(name));
-      for (const std::string& input : InputsShownIn(text)) {
-        if (id && IdWhenMet(input) == id) {
-          fault += name + " holds the text or a report of " + input +
+      for (const Mention& m : MentionsIn(text)) {
+        if (id && IdWhenWritten(m) == id) {
+          fault += name + " holds the text or a report of " + m.input +
                    ", the input it is: " + Quoted(text) + "\n";
         }
       }
