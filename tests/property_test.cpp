@@ -1,10 +1,12 @@
 // A random run of command lines against the promise that the run loses no
 // data: -o, -e, raw mode, -i, file parameters and the names of the standard
 // streams, with standard output and error redirected into the run's files and
-// links made while the run reads a FIFO. After each run, every file the line
-// names as an input holds what it held, the status is 0 or 1, a status of 0
-// comes with no refusal, and the document and the reports share a file only
-// where the shell gave both streams that file.
+// links made while the run reads a FIFO. After each run: every file the line
+// names as an input holds what it held; no file holds the document's text or
+// a report of an input that, when they were written, reached that file; the
+// status is 0 or 1, and 0 comes with no refusal; the document and the reports
+// share a file only where the shell gave both streams that file; and no file
+// grows without end.
 //
 // TARVEX_PROPERTY_SEED and TARVEX_PROPERTY_RUNS set the seed and the number
 // of lines; line N is made from the seed plus N alone, so a failure is
@@ -19,6 +21,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -72,6 +76,7 @@ std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// Makes a random line from a seed.
 class Maker {
  public:
   explicit Maker(std::uint64_t seed) : rng_(seed) {}
@@ -128,16 +133,16 @@ class Maker {
       return "fifo.c";
     }
     if (Chance(5)) return Pick(kStreamNames);
-    return Pick(std::vector<std::string>{"a.c", "b.c", "w.c", "l1", "h1", "out.k", "log",
-                                         "gone.c", "sub"});
+    return Pick(
+        std::vector<std::string>{"a.c", "b.c", "w.c", "l1", "h1", "out.k", "log", "gone.c", "sub"});
   }
 
   // A name for -o or -e: never the FIFO, whose open for writing would wait.
   std::string WrittenName() {
     if (Chance(25)) return Pick(kStreamNames);
     if (Chance(3)) return "/dev/full";  // takes no report, no document
-    return Pick(std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c", "b.c", "w.c",
-                                         "l1", "h1", "sub"});
+    return Pick(std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c", "b.c", "w.c", "l1",
+                                         "h1", "sub"});
   }
 
   // `flag` with `value` as one argument or as two.
@@ -171,8 +176,8 @@ class Maker {
   Stream MakeStream(bool error) {
     if (Chance(40)) return {};
     if (error && Chance(20)) return {Redirect::kJoined, ""};
-    Redirect how = Pick(std::vector<Redirect>{Redirect::kEmpty, Redirect::kAppend,
-                                              Redirect::kReadWrite});
+    Redirect how =
+        Pick(std::vector<Redirect>{Redirect::kEmpty, Redirect::kAppend, Redirect::kReadWrite});
     return {how, Pick(std::vector<std::string>{"out.k", "log", "log2", "a.c", "b.c", "w.c", "l1",
                                                "h1", "new.k"})};
   }
@@ -180,8 +185,8 @@ class Maker {
   // A link made during the run, over any name but the FIFO's, to a file of
   // the run, to a name no file has yet, or (symbolic) to a stream's name.
   File MakeLink() {
-    std::string name = Pick(std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c",
-                                                     "b.c", "w.c", "l1", "h1"});
+    std::string name = Pick(
+        std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c", "b.c", "w.c", "l1", "h1"});
     std::vector<std::string> targets = {"a.c", "b.c", "w.c", "out.k", "log", "new.k"};
     bool symbolic = Chance(50);
     if (symbolic) targets.insert(targets.end(), kStreamNames.begin(), kStreamNames.end());
@@ -205,8 +210,8 @@ std::string Shown(const Line& line) {
     } else if (file.link_to.empty()) {
       shown += "printf %s '" + file.text + "' > " + file.name + "; ";
     } else {
-      shown += std::string(file.symbolic ? "ln -s " : "ln ") + file.link_to + " " + file.name +
-               "; ";
+      shown +=
+          std::string(file.symbolic ? "ln -s " : "ln ") + file.link_to + " " + file.name + "; ";
     }
   }
   if (!line.links.empty()) shown += "mkfifo fifo.c; ";
@@ -539,8 +544,8 @@ class Trial {
       std::string now = ReadDescriptor(kept.fd);
       bool whole = kept.exactly ? now == kept.text : now.starts_with(kept.text);
       if (!whole) {
-        fault += "input " + kept.name + " held " + Quoted(kept.text) + ", now " + Quoted(now) +
-                 "\n";
+        fault +=
+            "input " + kept.name + " held " + Quoted(kept.text) + ", now " + Quoted(now) + "\n";
       }
     }
     std::vector<std::pair<std::string, std::string>> files;
@@ -590,7 +595,7 @@ class Trial {
   Sandbox sandbox_;
   std::mutex lock_;
   std::vector<Kept> kept_;
-  int shell_fds_[2] = {-1, -1};            // standard output's file and error's
+  int shell_fds_[2] = {-1, -1};           // standard output's file and error's
   std::optional<FileId> shell_files_[2];  // the same files
 };
 
@@ -626,8 +631,8 @@ TEST(PropertyTest, RandomLinesLoseNoData) {
   int shown = 0;
   for (const auto& [number, fault] : faults) {
     if (++shown > 10) break;
-    ADD_FAILURE() << "seed " << seed << ", line " << number << ": " << Shown(lines[number])
-                  << "\n" << fault;
+    ADD_FAILURE() << "seed " << seed << ", line " << number << ": " << Shown(lines[number]) << "\n"
+                  << fault;
   }
   EXPECT_EQ(faults.size(), 0u) << "lines that fail";
 }
