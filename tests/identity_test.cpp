@@ -470,6 +470,10 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
       {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
        "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      // -o continuing standard output sends the document there as well.
+      {"e_dev_stdout_after_o_dev_stdout", {warns, kept},
+       {"-o", "/dev/stdout", "-e", "/dev/stdout", "w.c"}, "",
+       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
       {"o_dev_stderr_takes_reports", {kA, kept}, {"-o", "/dev/stderr", "a.c"}, "", "", 1,
        {{"log", "kept\ntarvex: error file /dev/stderr is the output file\n"}},
        {.stderr_to = "log"}},
