@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -57,29 +58,42 @@ struct Case {
   std::vector<File> made_while_reading_fifo = {};
 };
 
-// Makes the links of `c` once the run has opened the FIFO, then ends it.
-// Gives up when the run ends without opening it.
-inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
-                                        const std::atomic<bool>& done) {
+// Makes `links` once the run has opened the FIFO "fifo.c", each in the
+// place of whatever had its name (as "ln -f" does), calls `made`, then ends
+// the FIFO's text. Gives up, making none, when the run ends without opening
+// it. A link that cannot be made (its target missing) is left out.
+inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, Sandbox& sandbox,
+                                             const std::atomic<bool>& done,
+                                             std::function<void()> made = {}) {
   const std::string fifo = sandbox.Path("fifo.c");
   // Open to the user the case may run as.
   if (mkfifo(fifo.c_str(), 0600) != 0 || chmod(fifo.c_str(), 0666) != 0)
     ADD_FAILURE() << "mkfifo failed";
-  return std::thread([&c, &sandbox, &done, fifo] {
+  return std::thread([&links, &sandbox, &done, fifo, made] {
     int fd = -1;
     while (fd < 0 && !done) {
       fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (const File& link : c.made_while_reading_fifo) {
+    if (fd < 0) return;
+    for (const File& link : links) {
+      std::error_code error;
+      fs::remove(sandbox.Path(link.name), error);
       if (link.symbolic) {
-        fs::create_symlink(link.link_to, sandbox.Path(link.name));
+        fs::create_symlink(link.link_to, sandbox.Path(link.name), error);
       } else {
-        fs::create_hard_link(sandbox.Path(link.link_to), sandbox.Path(link.name));
+        fs::create_hard_link(sandbox.Path(link.link_to), sandbox.Path(link.name), error);
       }
     }
-    if (fd >= 0) close(fd);
+    if (made) made();
+    close(fd);
   });
+}
+
+// Makes the links of `c` once the run has opened the FIFO, then ends it.
+inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
+                                        const std::atomic<bool>& done) {
+  return MakeLinksWhileReadingFifo(c.made_while_reading_fifo, sandbox, done);
 }
 
 // Runs the case and compares its streams, its status and every file.

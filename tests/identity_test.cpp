@@ -258,6 +258,17 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
       {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
        "tarvex fifo.c 1,0: input file late is the output file\n", 1,
        {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
+      // Once the document went to standard output, an input linked to its
+      // file is refused at its read, after the files before it.
+      {"input_links_to_stdout_file", {kA, kB}, {"a.c", "fifo.c", "b.c", "late.c"}, "",
+       "tarvex b.c 2,0: input file late.c is the output file\n", 1,
+       {{"doc", a_done + kPageBreak + Heading("b.c") + "int b;\n"}}, {.stdout_to = "doc"},
+       {{"late.c", "", "doc", true}}},
+      // The report that ends the run meets the names as they are then: none
+      // goes into standard error's file where an input is linked to it.
+      {"last_report_into_a_linked_input", {kA}, {"a.c", "fifo.c", "-x", "late.c"}, "", "", 1,
+       {{"doc", a_done}}, {.stdout_to = "doc", .stderr_joined = true},
+       {{"late.c", "", "doc", true}}},
       {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done, "", 1,
        {{"n.k", warning + "tarvex fifo.c 1,0: input file late is the error file\n"}}, {}, {to_k}},
       {"o_links_to_input", {kA}, {"a.c", "fifo.c", "-o", "late"}, a_done,
@@ -487,6 +498,10 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       {"o_dev_stdout_is_input", {kA}, {"-o", "/dev/stdout", "a.c"}, "",
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
       {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
+       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      // -o continuing standard output sends the document there as well.
+      {"e_dev_stdout_after_o_dev_stdout", {warns, kept},
+       {"-o", "/dev/stdout", "-e", "/dev/stdout", "w.c"}, "",
        "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
       {"o_dev_stderr_takes_reports", {kA, kept}, {"-o", "/dev/stderr", "a.c"}, "", "", 1,
        {{"log", "kept\ntarvex: error file /dev/stderr is the output file\n"}},

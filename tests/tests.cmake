@@ -31,6 +31,7 @@ if(BUILD_TESTING)
     tests/flag_list_test.cpp
     tests/cli_test.cpp
     tests/identity_test.cpp
+    tests/property_test.cpp
     tests/fault_test.cpp
     tests/large_file_test.cpp
     tests/program_harness.cpp
