@@ -7,19 +7,14 @@
 # cannot start.
 # usage: engine_models.sh TARVEX DISPATCHED_ENGINE SOURCE WORK BUILD_KIND
 set -u
+. "$(dirname "$0")/skip.sh"
 tarvex=$1 dispatched=$2 source=$3 work=$4 kind=$5
-if [ "$kind" = sanitized ]; then
-  echo "skipped: a sanitizer's runtime does not start under qemu-x86_64"
-  exit 77
-fi
-if ! command -v qemu-x86_64 >/dev/null; then
-  echo "skipped: qemu-x86_64 is missing (Debian package qemu-user)"
-  exit 77
-fi
+if [ "$kind" = sanitized ]; then skip "a sanitizer's runtime does not start under qemu-x86_64"; fi
+if ! command -v qemu-x86_64 >/dev/null; then skip "qemu-x86_64 is missing (Debian package qemu-user)"; fi
 rm -rf "$work"
 mkdir -p "$work"
 # C text of every kind over several input blocks, tabs included.
-for i in 1 2 3; do cat "$source"/scan/*.inc "$source"/tests/scan_*.cpp; done >"$work/big.c"
+for i in 1 2 3; do cat "$source"/scan/*.h "$source"/scan/*.inc "$source"/tests/scan_*.cpp; done >"$work/big.c"
 cp "$source"/examples/*.c "$source"/examples/*.h "$work"
 cd "$work" || exit 1
 status=0
