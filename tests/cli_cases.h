@@ -8,13 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,24 +55,22 @@ struct Case {
   std::vector<File> made_while_reading_fifo = {};
 };
 
-// Makes `links` once the run has opened the FIFO "fifo.c", each in the
-// place of whatever had its name (as "ln -f" does), calls `made`, then ends
-// the FIFO's text. Gives up, making none, when the run ends without opening
-// it. A link that cannot be made (its target missing) is left out.
-inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, Sandbox& sandbox,
-                                             const std::atomic<bool>& done,
-                                             std::function<void()> made = {}) {
+// Makes the FIFO "fifo.c", and returns what the test does while the run
+// goes on (RunOptions::while_running): once the run has opened the FIFO, it
+// makes `links`, each in the place of whatever had its name (as "ln -f"
+// does), calls `made`, then ends the FIFO's text. Where the run ends
+// without opening it, no link is made. A link that cannot be made (its
+// target missing) is left out.
+inline std::function<bool()> MakeLinksWhileReadingFifo(const std::vector<File>& links,
+                                                       Sandbox& sandbox,
+                                                       std::function<void()> made = {}) {
   const std::string fifo = sandbox.Path("fifo.c");
   // Open to the user the case may run as.
   if (mkfifo(fifo.c_str(), 0600) != 0 || chmod(fifo.c_str(), 0666) != 0)
     ADD_FAILURE() << "mkfifo failed";
-  return std::thread([&links, &sandbox, &done, fifo, made] {
-    int fd = -1;
-    while (fd < 0 && !done) {
-      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (fd < 0) return;
+  return [&links, &sandbox, fifo, made] {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails until it is read
+    if (fd < 0) return false;
     for (const File& link : links) {
       std::error_code error;
       fs::remove(sandbox.Path(link.name), error);
@@ -87,13 +82,8 @@ inline std::thread MakeLinksWhileReadingFifo(const std::vector<File>& links, San
     }
     if (made) made();
     close(fd);
-  });
-}
-
-// Makes the links of `c` once the run has opened the FIFO, then ends it.
-inline std::thread MakeWhileReadingFifo(const Case& c, Sandbox& sandbox,
-                                        const std::atomic<bool>& done) {
-  return MakeLinksWhileReadingFifo(c.made_while_reading_fifo, sandbox, done);
+    return true;
+  };
 }
 
 // Runs the case and compares its streams, its status and every file.
@@ -117,12 +107,11 @@ inline void Check(const Case& c) {
     ASSERT_TRUE(sandbox.GiveTo(c.options.user));
   }
 
-  std::atomic<bool> done = false;
-  std::thread maker;
-  if (!c.made_while_reading_fifo.empty()) maker = MakeWhileReadingFifo(c, sandbox, done);
-  RunResult result = sandbox.Run(c.args, c.options);
-  done = true;
-  if (maker.joinable()) maker.join();
+  RunOptions options = c.options;
+  if (!c.made_while_reading_fifo.empty()) {
+    options.while_running = MakeLinksWhileReadingFifo(c.made_while_reading_fifo, sandbox);
+  }
+  RunResult result = sandbox.Run(c.args, options);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);

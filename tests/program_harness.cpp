@@ -171,10 +171,19 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  int wait_status = 0;
+  bool ended = false;
+  if (options.while_running) {
+    while (!options.while_running()) {
+      pid_t waited = waitpid(pid, &wait_status, WNOHANG);
+      if (waited < 0) throw std::runtime_error("waitpid failed");
+      if ((ended = waited == pid)) break;
+      usleep(1000);
+    }
+  }
   // Read before waiting: the program ends only once its output is taken.
   std::string socket_out = stdout_to == kSocket ? ReadAll(pipe_fds[0]) : std::string();
-  int wait_status = 0;
-  if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
+  if (!ended && waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
   RunResult result;
   result.out = stdout_to.empty() ? ReadFile(out_path) : socket_out;
   result.err = options.stderr_to.empty() ? ReadFile(err_path) : std::string();

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct RunOptions {
   // Nonzero: the run is made by this user, once the streams are open (see
   // Sandbox::GiveTo), as a user's run is when the shell had more rights.
   uid_t user = 0;
+  // Called again and again while the run goes on, until it returns true or
+  // the run ends: what the test does meanwhile, in this process and its one
+  // thread (an emulator may hang a child forked beside another thread).
+  std::function<bool()> while_running = {};
 };
 
 struct RunResult {

@@ -351,14 +351,11 @@ class Trial {
     RunOptions options = Options();
     HoldShellFiles(options);
     KeepInputs(true);
-    std::atomic<bool> done = false;
-    std::thread maker;
     if (!line_.links.empty()) {
-      maker = MakeLinksWhileReadingFifo(line_.links, sandbox_, done, [&] { KeepInputs(false); });
+      options.while_running =
+          MakeLinksWhileReadingFifo(line_.links, sandbox_, [&] { KeepInputs(false); });
     }
     RunResult result = sandbox_.Run(line_.args, options);
-    done = true;
-    if (maker.joinable()) maker.join();
     return Judge(result);
   }
 
@@ -599,11 +596,21 @@ class Trial {
   std::optional<FileId> shell_files_[2];  // the same files
 };
 
-// The lines run four at a time, each in a sandbox of its own; the faults are
-// reported in the order of the lines, the first ten of them.
+// Under an emulator each run is slow, and a child forked beside another
+// thread may hang there: fewer lines, one at a time.
+#if defined(TARVEX_EMULATOR)
+constexpr int kWorkers = 1;
+constexpr std::uint64_t kRuns = 200;
+#else
+constexpr int kWorkers = 4;
+constexpr std::uint64_t kRuns = 2000;
+#endif
+
+// The lines run kWorkers at a time, each in a sandbox of its own; the faults
+// are reported in the order of the lines, the first ten of them.
 TEST(PropertyTest, RandomLinesLoseNoData) {
   const std::uint64_t seed = EnvironmentNumber("TARVEX_PROPERTY_SEED", 37);
-  const std::uint64_t runs = EnvironmentNumber("TARVEX_PROPERTY_RUNS", 2000);
+  const std::uint64_t runs = EnvironmentNumber("TARVEX_PROPERTY_RUNS", kRuns);
   std::cout << "TARVEX_PROPERTY_SEED=" << seed << " TARVEX_PROPERTY_RUNS=" << runs << "\n";
   std::vector<Line> lines;
   for (std::uint64_t number = 0; number < runs; ++number) {
@@ -626,7 +633,8 @@ TEST(PropertyTest, RandomLinesLoseNoData) {
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 0; i < 4; ++i) workers.emplace_back(work);
+  for (int i = 1; i < kWorkers; ++i) workers.emplace_back(work);
+  work();  // this thread is one of them, so that one worker is no thread
   for (std::thread& worker : workers) worker.join();
   int shown = 0;
   for (const auto& [number, fault] : faults) {
