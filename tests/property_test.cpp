@@ -600,33 +600,33 @@ class Trial {
 // thread may hang there: fewer lines, one at a time.
 #if defined(TARVEX_EMULATOR)
 constexpr int kWorkers = 1;
-constexpr std::uint64_t kRuns = 200;
+constexpr std::size_t kRuns = 200;
 #else
 constexpr int kWorkers = 4;
-constexpr std::uint64_t kRuns = 2000;
+constexpr std::size_t kRuns = 2000;
 #endif
 
 // The lines run kWorkers at a time, each in a sandbox of its own; the faults
 // are reported in the order of the lines, the first ten of them.
 TEST(PropertyTest, RandomLinesLoseNoData) {
   const std::uint64_t seed = EnvironmentNumber("TARVEX_PROPERTY_SEED", 37);
-  const std::uint64_t runs = EnvironmentNumber("TARVEX_PROPERTY_RUNS", kRuns);
+  const auto runs = static_cast<std::size_t>(EnvironmentNumber("TARVEX_PROPERTY_RUNS", kRuns));
   std::cout << "TARVEX_PROPERTY_SEED=" << seed << " TARVEX_PROPERTY_RUNS=" << runs << "\n";
   std::vector<Line> lines;
-  for (std::uint64_t number = 0; number < runs; ++number) {
+  for (std::size_t number = 0; number < runs; ++number) {
     lines.push_back(Maker(seed + number).Make());
   }
   if (const char* path = std::getenv("TARVEX_PROPERTY_DUMP")) {
     std::ofstream dump(path);
-    for (std::uint64_t number = 0; number < runs; ++number) {
+    for (std::size_t number = 0; number < runs; ++number) {
       dump << Json(seed, number, lines[number]) << "\n";
     }
   }
-  std::atomic<std::uint64_t> next = 0;
+  std::atomic<std::size_t> next = 0;
   std::mutex lock;
-  std::map<std::uint64_t, std::string> faults;
+  std::map<std::size_t, std::string> faults;
   auto work = [&] {
-    for (std::uint64_t number; (number = next++) < runs;) {
+    for (std::size_t number; (number = next++) < runs;) {
       std::string fault = Trial(lines[number]).Run();
       std::lock_guard<std::mutex> hold(lock);
       if (!fault.empty()) faults[number] = fault;
