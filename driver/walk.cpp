@@ -67,6 +67,8 @@ WalkStop ErrorFlag(int argc, char** argv, int& i, Files& files) {
   return files.OpenErrorFile(name);
 }
 
+// The formatting and information flags: read and checked, then acted on
+// through `files`, which the look at the names leaves undone.
 template <class Files>
 WalkStop OtherFlag(int argc, char** argv, int& i, WalkState& walk, Files& files) {
   Setting setting;
