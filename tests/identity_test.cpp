@@ -24,9 +24,8 @@
 namespace {
 
 // No file the run reads is emptied or written by -o or -e, however it is
-// named: such a command line is refused before anything is opened for
-// writing or read, and every file stays as it was. So is -e naming the -o
-// file.
+// named: the open is refused, what was written before stays, and every
+// input stays as it was. So is -e naming the -o file.
 TEST(CliTest, OutputNamesAFileTheRunReads) {
   const File hard = HardLink("h.c", kA);
   const File sym = SymbolicLink("l.c", kA);
@@ -35,38 +34,44 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
   const std::string e_is_a = "tarvex: input file a.c is the error file\n";
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const File both{"both.k", "old text\n"};
+  const std::string a_doc = Prologue() + Heading("a.c") + "int a;\n";
+  const std::string a_end = "tarvex a.c 2,0: ";
 
   // clang-format off
   const std::vector<Case> cases = {
       {"o_before_input", {kA}, {"-o", "a.c", "a.c"}, "", o_is_a, 1},
-      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, a_doc, a_end + o_is_a.substr(8), 1},
       {"o_relative_name", {kA}, {"-o", "a.c", "./a.c"}, "",
        "tarvex: input file ./a.c is the output file\n", 1},
-      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, "", o_is_a, 1},
+      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, a_doc, a_end + o_is_a.substr(8), 1},
       {"o_symbolic_link", {kA, sym}, {"-o", "l.c", "a.c"}, "", o_is_a, 1},
       {"o_names_a_later_input", {kA, old}, {"-o", "x", "a.c", "x"}, "",
        "tarvex: input file x is the output file\n", 1},
       {"e_before_input", {kA}, {"-e", "a.c", "a.c"}, "", e_is_a, 1},
-      {"e_after_input", {kA}, {"a.c", "-ea.c"}, "", e_is_a, 1},
+      {"e_after_input", {kA}, {"a.c", "-ea.c"}, a_doc, a_end + e_is_a.substr(8), 1},
       {"e_hard_link", {kA, hard}, {"-e", "h.c", "a.c"}, "",
        "tarvex: input file a.c is the error file\n", 1},
-      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"}, "",
-       "tarvex: input file l.c is the error file\n", 1},
+      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"},
+       Prologue() + Heading("l.c") + "int a;\n", "tarvex l.c 2,0: input file l.c is the error file\n", 1},
+      // The open that is not refused empties its file; the refusal goes
+      // where reports go.
       {"e_names_output", {warns, both}, {"-o", "both.k", "-e", "both.k", "w.c"}, "",
-       "tarvex: error file both.k is the output file\n", 1},
-      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "",
-       "tarvex: error file ./both.k is the output file\n", 1},
+       "tarvex: error file both.k is the output file\n", 1, {{"both.k", ""}}},
+      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "", "", 1,
+       {{"both.k", "tarvex: error file ./both.k is the output file\n"}}},
 
-      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "",
+       "tarvex a.c 1,0: input file a.c is the output file\n", 1},
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
-      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
+      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "",
+       "tarvex a.c 1,0: input file a.c is the error file\n", 1},
       // An input named later is found at the open that creates it, which
       // leaves the new file empty.
       {"input_made_by_earlier_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c"}, "",
        "tarvex: input file n.c is the error file\n", 1, {{"n.c", ""}}},
       {"o_names_earlier_e_file", {warns, both}, {"-e", "both.k", "-e", "e.log", "-o", "./both.k", "w.c"},
-       "", "tarvex: error file both.k is the output file\n", 1},
+       "", "", 1, {{"both.k", ""}, {"e.log", "tarvex: error file both.k is the output file\n"}}},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
@@ -152,6 +157,8 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
   const File hard = HardLink("h.k", out);
   const std::string document = Prologue() + Heading("a.c") + "int a;\n" + kClosing;
   const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string w_part = Prologue() + Heading("w.c") + "s = {@S \"ab";
+  const std::string w_doc = w_part + "\"}\nx;\n" + kClosing;
 
   // clang-format off
   const std::vector<Case> cases = {
@@ -161,10 +168,15 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
       {"stdout_wrote_document_before_o", {kA, kB}, {"a.c", "-o", "out.k", "b.c"}, "",
        "tarvex: input file b.c is the output file\n", 1, {}, {.stdout_to = "b.c"}},
-      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "",
-       "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      // -e going on in standard output's file takes it for the reports.
+      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "", "", 1,
+       {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stdout_to = "out.k"}},
       {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
-       "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+       "", "tarvex a.c 2,0: error file h.k is the output file\n", 1,
+       {{"o.k", ""}, {"out.k", "old text\n" + document.substr(0, document.size() - kClosing.size())},
+        {"h.k", "old text\n" + document.substr(0, document.size() - kClosing.size())}},
+       {.stdout_to = "out.k"}},
       // The refusal cannot go into the input either: nothing is written.
       {"stderr_is_input", {kA}, {"a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
       {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
@@ -174,12 +186,19 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {.stderr_to = "out.k"}},
       // Standard error counts for the rest of the run once a file has been
       // converted while reports went there, whatever -e comes after.
-      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1, {},
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, w_part, "", 1, {},
        {.stderr_to = "b.c"}},
-      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
+      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, w_part, "", 1,
        {{"err.k", ""}}, {.stderr_to = "err.k"}},
-      {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
-       "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+      {"o_names_stderr_after_e", {kA, kB, out, warns}, {"w.c", "-e", "log", "-o", "out.k", "b.c"},
+       w_part + "\"}\nx;\n", "", 1,
+       {{"out.k", "old text\n" + warning},
+        {"log", "tarvex w.c 3,0: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
+      // A conversion that made no report leaves standard error's file none.
+      {"o_names_stderr_after_quiet_file", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"},
+       Prologue() + Heading("a.c") + "int a;\n", "", 0,
+       {{"log", ""}, {"out.k", "old text\n" + kPageBreak + Heading("b.c") + "int b;\n" + kClosing}},
        {.stderr_to = "out.k"}},
 
       // Where the document never goes to standard output, or reports never
@@ -194,9 +213,12 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
       // the document goes on in standard error's file.
       {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
        "", "", 0, {{"e.log", ""}, {"out.k", "old text\nint a;\n"}}, {.stderr_to = "out.k"}},
-      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
-       {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
+      // Two opens of one file, as ">both 2>both" makes, are not joined.
+      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 1,
+       {{"both", "tarvex: standard output is the error file\n"}},
        {.stdout_to = "both", .stderr_to = "both"}},
+      {"stdout_and_stderr_joined", {warns}, {"w.c"}, "", "", 0,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_joined = true}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
@@ -231,20 +253,22 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
       {"no_runaway", {{"x'.c", "int c = 'x;\n"}}, {"-e", "/dev/full", "x'.c"},
        Prologue() + Heading("x'.c") + "int c = {@L \"x;", "", 1, {},
        {.stderr_to = "x'.c", .file_size = 64 * 1024}},
-      // Places that are safe, as before.
-      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 0,
-       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_to = "both"}},
-      {"stderr_elsewhere", {warns}, {"-e", "/dev/full", "w.c", "-n"}, w_doc, warning, 0},
-      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 0, {},
+      // Standard output's file, opened apart: no safe place either.
+      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 1,
+       {{"both", w_part}}, {.stdout_to = "both", .stderr_to = "both"}},
+      // Places that are safe, as before; the failed write makes the status 1.
+      {"stderr_joined_to_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 1,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_joined = true}},
+      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 1, {},
        {.stderr_closed = true}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
-// Where only the open can tell which file a name reaches, as for a link
-// made while the run goes on, the open refuses the collision before reading
-// or emptying the file; what was written before stays.
+// A link made while the run goes on is met at the next act, which refuses
+// the collision before reading or emptying the file, and drops the document
+// not yet written where its file is the one in conflict.
 TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const File to_k{"late", "", "n.k", true};
@@ -256,29 +280,31 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   // clang-format off
   const std::vector<Case> cases = {
       {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
-       "tarvex fifo.c 1,0: input file late is the output file\n", 1,
-       {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
+       "tarvex fifo.c 1,0: input file late is the output file\n", 1, {{"n.k", ""}}, {}, {to_k}},
       // Once the document went to standard output, an input linked to its
       // file is refused at its read, after the files before it.
       {"input_links_to_stdout_file", {kA, kB}, {"a.c", "fifo.c", "b.c", "late.c"}, "",
-       "tarvex b.c 2,0: input file late.c is the output file\n", 1,
-       {{"doc", a_done + kPageBreak + Heading("b.c") + "int b;\n"}}, {.stdout_to = "doc"},
+       "tarvex b.c 2,0: input file late.c is the output file\n", 1, {{"doc", ""}},
+       {.stdout_to = "doc"},
        {{"late.c", "", "doc", true}}},
       // The report that ends the run meets the names as they are then: none
       // goes into standard error's file where an input is linked to it.
       {"last_report_into_a_linked_input", {kA}, {"a.c", "fifo.c", "-x", "late.c"}, "", "", 1,
-       {{"doc", a_done}}, {.stdout_to = "doc", .stderr_joined = true},
+       {{"doc", ""}}, {.stdout_to = "doc", .stderr_joined = true},
        {{"late.c", "", "doc", true}}},
-      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done, "", 1,
-       {{"n.k", warning + "tarvex fifo.c 1,0: input file late is the error file\n"}}, {}, {to_k}},
+      // The refusal cannot go into the -e file an input now names: it goes
+      // to standard error.
+      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done,
+       "tarvex fifo.c 1,0: input file late is the error file\n", 1, {{"n.k", warning}}, {},
+       {to_k}},
       {"o_links_to_input", {kA}, {"a.c", "fifo.c", "-o", "late"}, a_done,
-       "tarvex fifo.c 1,0: output file late is the input file\n", 1, {}, {},
+       "tarvex fifo.c 1,0: input file a.c is the output file\n", 1, {}, {},
        {{"late", "", "a.c", true}}},
       {"e_links_to_input", {kA}, {"a.c", "fifo.c", "-e", "late"}, a_done,
        "tarvex fifo.c 1,0: input file a.c is the error file\n", 1, {}, {},
        {{"late", "", "a.c", true}}},
       // Standard error took a report, or the -e file could not take one:
-      // it counts as written from then on.
+      // it keeps REPORTS from then on.
       {"input_links_to_stderr_before_e", {warns}, {"w.c", "-e", "e.log", "fifo.c", "late.c"},
        w_done, "", 1,
        {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
@@ -320,13 +346,13 @@ TEST(CliTest, NoWriteReachesAnInputTheLineNames) {
       {"stderr_is_raw_file_parameter", {kA, kB}, {"-r", "-i", "a.c", "-o", "out", "b.c"}, "", "",
        1, {{"out", ""}}, {.stderr_to = "b.c"}},
       {"stderr_is_input_after_V", {kA}, {"-V", "a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
-      // A file converted while reports went to standard error counts as
-      // written there, though no report came: an input linked to it later
-      // is refused.
-      {"conversion_marks_stderr", {kA}, {"a.c", "-e", "e.log", "fifo.c", "late.c"},
-       Prologue() + Heading("a.c") + "int a;\n" + kPageBreak + Heading("fifo.c"), "", 1,
-       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", ""}},
-       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      // A file converted while reports went to standard error, with no
+      // report, leaves its file none: an input linked to it later is read.
+      {"quiet_conversion_leaves_stderr", {kA}, {"a.c", "-e", "e.log", "fifo.c", "late.c"},
+       Prologue() + Heading("a.c") + "int a;\n" + kPageBreak + Heading("fifo.c") + kPageBreak +
+           Heading("late.c") + kClosing,
+       "", 0, {{"e.log", ""}, {"err.k", ""}}, {.stderr_to = "err.k"},
+       {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
@@ -347,8 +373,8 @@ TEST(CliTest, StandardErrorNamedAgain) {
                 "s = {@S \"ab\"}\nx;\n" + kClosing}},
        {.stdout_to = "log", .stdout_opening = Opening::kEmpty, .stderr_joined = true}},
       {"refusal_names_first_e", {warns},
-       {"w.c", "-e", "/dev/stderr", "-e", "/proc/self/fd/2", "-o", "err.k"}, "", "", 1,
-       {{"err.k", "tarvex: error file /dev/stderr is the output file\n"}},
+       {"w.c", "-e", "/dev/stderr", "-e", "/proc/self/fd/2", "-o", "err.k"}, w_doc, "", 1,
+       {{"err.k", warning + "tarvex w.c 3,0: error file /dev/stderr is the output file\n"}},
        {.stderr_to = "err.k"}},
   };
   // clang-format on
@@ -376,8 +402,8 @@ TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   const std::vector<Shape> shapes = {
       {{"b.c", "-o", "doc", "a.c"}, "kept\n" + document, "", 0},
       {{"b.c", "-o", "/dev/stdout", "a.c", "-e", "a.c"},
-       "kept\n",
-       "tarvex: input file a.c is the error file\n",
+       "kept\n" + document.substr(0, document.size() - kClosing.size()),
+       "tarvex a.c 2,0: input file a.c is the error file\n",
        1},
       {{"b.c", "-o", "doc", "unread.c", "-e", "a.c", "a.c"},
        "kept\n" + Prologue() + Heading("b.c") + "int b;\n",
@@ -497,8 +523,8 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       // Still refused, before anything is written.
       {"o_dev_stdout_is_input", {kA}, {"-o", "/dev/stdout", "a.c"}, "",
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
-      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
-       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "", "", 1,
+       {{"log", "kept\ntarvex: error file /dev/stdout is the output file\n"}}, appended},
       // -o continuing standard output sends the document there as well.
       {"e_dev_stdout_after_o_dev_stdout", {warns, kept},
        {"-o", "/dev/stdout", "-e", "/dev/stdout", "w.c"}, "",
@@ -528,17 +554,23 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        stderr_read_write},
       {"stderr_emptied_is_input", {kA}, {"a.c"}, "", "", 1, {{"a.c", ""}},
        {.stderr_to = "a.c", .stderr_opening = Opening::kEmpty}},
-      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"}, "",
-       "", 1, {}, stderr_read_write},
-      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"}, "", "", 1, {},
+      // Reports left standard error before anything was written there: the
+      // refusals go to the -e file.
+      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"},
+       DocumentOf({a_doc, b_doc}).substr(0, DocumentOf({a_doc, b_doc}).size() - kClosing.size()),
+       "", 1, {{"e.log", "tarvex b.c 2,0: input file b.c is the output file\n"}},
        stderr_read_write},
+      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"},
+       Prologue() + Heading("a.c") + a_raw, "", 1,
+       {{"e.log", "tarvex a.c 2,0: input file a.c is the error file\n"}}, stderr_read_write},
       // The input comes after the collision on the line.
       {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
        {.stderr_to = "a.c"}},
       {"usage_error_before_the_input", {kA}, {"-o", "x.k", "-o", "y.k", "a.c"}, "", "", 1,
        {{"x.k", ""}}, stderr_read_write},
       {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
-       "", "", 1, {}, stderr_read_write},
+       Prologue() + Heading("b.c") + "int b;\n", "", 1,
+       {{"e.log", "tarvex b.c 2,0: input file b.c is the output file\n"}}, stderr_read_write},
   };
   // clang-format on
   for (Case& c : cases) {
