@@ -75,10 +75,8 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
-      // The look at the names ends where the walk would stop first: what
-      // comes before keeps its effect and its report. But no open writes a
-      // file that an input names, wherever the input stands: past a fault,
-      // past -V, as the value of a refused -i.
+      // No open writes a file that an input names, wherever the input
+      // stands: past a fault, past -V, as the value of a refused -i.
       {"input_past_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "", o_is_a, 1},
       {"input_past_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "", o_is_a, 1},
       {"input_past_V", {kA}, {"-e", "a.c", "-V", "a.c"}, "", e_is_a, 1},
@@ -93,8 +91,13 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       // The values of -p, -f, -s and -v name no input.
       {"value_of_p_is_no_input", {kA}, {"-p", "fixed", "-o", "fixed", "a.c"}, "", "", 0,
        {{"fixed", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
-      // Where an open would fail, or the look cannot tell what it reaches
-      // (a link to no file yet, here in no folder), the look ends there.
+      {"value_of_s_is_no_input", {kA}, {"-s", "9p", "-o", "9p", "a.c"}, "", "", 0,
+       {{"9p", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      {"value_of_f_is_no_input", {kA}, {"-f", "Courier", "-o", "Courier", "a.c"}, "", "", 0,
+       {{"Courier", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      {"value_of_v_is_no_input", {kA}, {"-v", "1.1fx", "-o", "1.1fx", "a.c"}, "", "", 0,
+       {{"1.1fx", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      // Where an open fails, it says so.
       {"o_into_no_folder", {kB}, {"-o", "nodir/x", "b.c", "-e", "b.c"}, "",
        "tarvex: cannot open output file nodir/x\n", 1},
       {"o_dangling_link_into_no_folder", {kB, {"dl", "", "nodir/x", true}},
@@ -381,12 +384,96 @@ TEST(CliTest, StandardErrorNamedAgain) {
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
+// Each act meets the names as they are at that moment: links made while the
+// run waits for a FIFO's writer are met by the next read, report or last
+// flush, and the document not yet written is dropped where its file is the
+// one in conflict. The shapes of a hostile user's runs.
+TEST(CliTest, EachActMeetsTheNamesAsTheyAreThen) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File p{"p.txt", "old p text\n"};
+  const std::string fifo_doc = Prologue() + Heading("fifo.c");
+  const std::string w_part = fifo_doc + kPageBreak + Heading("w.c") + "s = {@S \"ab";
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const RunOptions stdout_p{.stdout_to = "p.txt", .stdout_opening = Opening::kReadWrite};
+  const RunOptions stderr_p{.stderr_to = "p.txt", .stderr_opening = Opening::kReadWrite};
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      // The read: n1 now names standard output's file.
+      {"read_of_input_linked_to_stdout", {kA, p}, {"a.c", "fifo.c", "n1"}, "",
+       "tarvex fifo.c 1,0: input file n1 is the output file\n", 1, {{"n1", p.text}}, stdout_p,
+       {HardLink("n1", p)}},
+      // The last flush, after -V.
+      {"last_flush_after_V", {kA, p}, {"a.c", "fifo.c", "-V", "n1"}, "",
+       "tarvex fifo.c 1,0: " + kVersion + "\ntarvex fifo.c 1,0: input file n1 is the output file\n",
+       1, {{"n1", p.text}}, stdout_p, {HardLink("n1", p)}},
+      // The last flush of the -o file, which an input names now.
+      {"last_flush_of_o_file", {kA, kB}, {"-o", "out", "a.c", "fifo.c", "b.c"}, "",
+       "tarvex b.c 2,0: input file a.c is the output file\n", 1, {{"out", ""}, {"a.c", ""}}, {},
+       {{"a.c", "", "out", false}}},
+      // A report into the -e file an input names now goes to standard
+      // error, with the refusal.
+      {"report_into_linked_e_file", {warns}, {"-e", "log", "fifo.c", "w.c", "-V", "n1"}, w_part,
+       warning + "tarvex w.c 2,0: input file n1 is the error file\n", 1,
+       {{"log", ""}, {"n1", ""}}, {}, {{"n1", "", "log", false}}},
+      // A report into standard error's file, which an input names now:
+      // nowhere safe, nothing written.
+      {"report_into_linked_stderr", {warns, p}, {"fifo.c", "w.c", "-x", "n1"}, w_part, "", 1,
+       {{"n1", p.text}}, stderr_p, {HardLink("n1", p)}},
+      {"report_into_stderr_linked_later_input", {warns}, {"fifo.c", "w.c", "late.c"}, w_part, "", 1,
+       {{"err.k", ""}, {"late.c", ""}}, {.stderr_to = "err.k"}, {{"late.c", "", "err.k", false}}},
+      // The first write into the -o file, after a FIFO wait.
+      {"first_write_into_linked_o_file", {kA}, {"fifo.c", "-o", "out.k", "late.c"}, fifo_doc,
+       "tarvex fifo.c 1,0: input file late.c is the output file\n", 1, {{"out.k", ""}}, {},
+       {{"late.c", "", "out.k", true}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) CheckAsEachUser(c);
+}
+
+// A name that cannot be looked up, here longer than the system takes, may
+// name any file: every open for writing and every document beginning in a
+// regular file is refused, naming it.
+TEST(CliTest, NameThatCannotBeLookedUp) {
+  std::string long_a;
+  while (long_a.size() < 5000) long_a += "./";
+  long_a += "a.c";
+  const std::string refusal = "tarvex: input file " + long_a + " is the output file\n";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"o_file", {kA}, {"-o", "a.c", long_a}, "", refusal, 1},
+      {"o_other_file", {kA}, {"-o", "out.k", long_a}, "", refusal, 1, {{"out.k", ""}}},
+      {"e_file", {kA}, {"-e", "a.c", long_a}, "",
+       "tarvex: input file " + long_a + " is the error file\n", 1},
+      {"stdout_file", {kA}, {long_a}, "", refusal, 1, {{"out.k", ""}}, {.stdout_to = "out.k"}},
+      // A socket loses nothing: the open of the input fails as ever.
+      {"stdout_socket", {kA}, {long_a}, "", "tarvex: cannot open input file " + long_a + "\n", 1,
+       {}, {.stdout_to = kSocket}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Reports in standard output's socket or pipe: it loses nothing, so the two
+// streams may share it.
+TEST(CliTest, ReportsIntoTheDocumentsSocket) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  Check({"e_dev_stdout_socket",
+         {warns},
+         {"-e", "/dev/stdout", "w.c"},
+         "tarvex w.c 2,0: unterminated C string\n" + Prologue() + Heading("w.c") +
+             "s = {@S \"ab\"}\nx;\n" + kClosing,
+         "",
+         0,
+         {},
+         {.stdout_to = kSocket}});
+}
+
 // Run by a user who may not open every file, as root may: standard output's
 // file, which the shell opened with more rights, by name, or an input. A
-// name for standard output still continues the stream, and the look at the
-// names ends where the walk would stop, and refuses what the names show
-// before anything is written. The suite often runs as root, for whom every
-// access succeeds.
+// name for standard output still goes on in the stream, and a name that
+// reaches it is refused where an input names it. The suite often runs as
+// root, for whom every access succeeds.
 TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   const bool root = geteuid() == 0;
   const uid_t user = OtherUser();
@@ -401,6 +488,10 @@ TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   };
   const std::vector<Shape> shapes = {
       {{"b.c", "-o", "doc", "a.c"}, "kept\n" + document, "", 0},
+      {{"b.c", "-o", "doc", "a.c", "-x", "doc"},
+       "kept\n",
+       "tarvex: input file doc is the output file\n",
+       1},
       {{"b.c", "-o", "/dev/stdout", "a.c", "-e", "a.c"},
        "kept\n" + document.substr(0, document.size() - kClosing.size()),
        "tarvex a.c 2,0: input file a.c is the error file\n",
@@ -418,13 +509,87 @@ TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
     const std::string unread = sandbox.Create("unread.c", "int u;\n");
     const std::string doc = sandbox.Create("doc", "kept\n");
     ASSERT_TRUE(!root || sandbox.GiveTo(user));
-    ASSERT_EQ(chmod(doc.c_str(), 0444), 0);
     ASSERT_EQ(chmod(unread.c_str(), 0), 0);
-    RunResult result = sandbox.Run(shape.args, {.stdout_to = "doc", .user = user});
+    RunResult result =
+        sandbox.Run(shape.args, {.stdout_to = "doc", .user = user, .stdout_mode = 0444});
     EXPECT_EQ(ReadFile(doc), shape.doc);
     EXPECT_EQ(result.err, shape.err);
     EXPECT_EQ(result.status, shape.status);
     EXPECT_EQ(ReadFile(sandbox.Path("a.c")), kA.text);
+  }
+}
+
+// A user who may not search a folder cannot look up a name in it, which may
+// then reach any file: here a hard link to it from a folder the user may
+// search. An open for writing, and the document beginning in a regular
+// file, are refused. And where a restrictive umask leaves a new -e file
+// unopenable by name, a later -e for it goes on in what the run holds.
+TEST(CliTest, AsAUserWhoMayNotSearchEveryFolder) {
+  const bool root = geteuid() == 0;
+  const uid_t user = OtherUser();
+  if (root && user == 0) GTEST_SKIP() << "no other user can reach the build folder";
+  const std::string refusal = "tarvex: input file locked/a.c is the output file\n";
+  struct Shape {
+    std::vector<std::string> args;
+    RunOptions options;
+    std::string err;
+  };
+  const std::vector<Shape> shapes = {
+      {{"-o", "pub/a.lnk", "locked/a.c"}, {}, refusal},
+      {{"locked/a.c"}, {.stdout_to = "pub/a.lnk"}, refusal},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.args[0]);
+    Sandbox sandbox;
+    const std::string a = sandbox.Create("locked/a.c", kA.text);
+    sandbox.Create("pub/");
+    ASSERT_EQ(link(a.c_str(), sandbox.Path("pub/a.lnk").c_str()), 0);
+    ASSERT_TRUE(!root || sandbox.GiveTo(user));
+    ASSERT_EQ(chmod(sandbox.Path("locked").c_str(), 0), 0);
+    RunOptions options = shape.options;
+    options.user = user;
+    RunResult result = sandbox.Run(shape.args, options);
+    EXPECT_EQ(result.err, shape.err);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ReadFile(sandbox.Path("pub/a.lnk")), kA.text);
+    ASSERT_EQ(chmod(sandbox.Path("locked").c_str(), 0755), 0);
+  }
+
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string w_doc = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n";
+  Case again{"umask_777_e_again",
+             {warns},
+             {"-e", "x", "w.c", "-e", "y", "w.c", "-e", "x", "w.c"},
+             w_doc + kPageBreak + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kPageBreak +
+                 Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing,
+             "",
+             0,
+             {{"x", warning + warning}, {"y", warning}},
+             {.user = user}};
+  Case collision{"umask_777_o_then_e",
+                 {warns},
+                 {"-o", "out", "-e", "out", "w.c"},
+                 "",
+                 "tarvex: error file out is the output file\n",
+                 1,
+                 {{"out", ""}},
+                 {.user = user}};
+  for (const Case& c : {again, collision}) {
+    SCOPED_TRACE(c.id);
+    Sandbox sandbox;
+    sandbox.Create("w.c", warns.text);
+    ASSERT_TRUE(!root || sandbox.GiveTo(user));
+    const mode_t mask = umask(0777);
+    RunResult result = sandbox.Run(c.args, c.options);
+    umask(mask);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+    for (const File& file : c.written) {
+      ASSERT_EQ(chmod(sandbox.Path(file.name).c_str(), 0644), 0);
+      EXPECT_EQ(ReadFile(sandbox.Path(file.name)), file.text) << file.name;
+    }
   }
 }
 
