@@ -411,6 +411,10 @@ TEST(CliTest, EachActMeetsTheNamesAsTheyAreThen) {
       {"last_flush_of_o_file", {kA, kB}, {"-o", "out", "a.c", "fifo.c", "b.c"}, "",
        "tarvex b.c 2,0: input file a.c is the output file\n", 1, {{"out", ""}, {"a.c", ""}}, {},
        {{"a.c", "", "out", false}}},
+      // The -o file moved over an input's name.
+      {"last_flush_after_move", {kA, kB}, {"-o", "out", "a.c", "fifo.c", "b.c"}, "",
+       "tarvex b.c 2,0: input file a.c is the output file\n", 1, {{"a.c", ""}}, {},
+       {{"a.c", "", "out", false, true}}},
       // A report into the -e file an input names now goes to standard
       // error, with the refusal.
       {"report_into_linked_e_file", {warns}, {"-e", "log", "fifo.c", "w.c", "-V", "n1"}, w_part,

@@ -47,6 +47,12 @@ def make_links(fifo, work, links, done):
         return  # the run ended without opening it
     for link in links:
         path = os.path.join(work, link["name"])
+        if link.get("moved"):
+            try:
+                os.rename(os.path.join(work, link["link_to"]), path)
+            except OSError:
+                pass
+            continue
         try:
             os.unlink(path)
         except OSError:
@@ -163,8 +169,8 @@ def shown(line):
             cmd += " " + fd + s["how"] + s["file"]
     parts.append(cmd)
     for link in line["links"]:
-        parts.append("while it reads fifo.c: ln -f" + ("s " if link["symbolic"] else " ")
-                     + link["link_to"] + " " + link["name"])
+        how = "mv " if link.get("moved") else "ln -fs " if link["symbolic"] else "ln -f "
+        parts.append("while it reads fifo.c: " + how + link["link_to"] + " " + link["name"])
     return "; ".join(parts)
 
 
