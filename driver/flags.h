@@ -1,4 +1,4 @@
-// The flags that choose the look of the document or ask for information.
+// The flags that format the document or ask for information.
 #ifndef TARVEX_DRIVER_FLAGS_H
 #define TARVEX_DRIVER_FLAGS_H
 

@@ -579,8 +579,8 @@ class Trial {
   }
 
   static bool HasRefusal(const std::string& text) {
-    for (const char* refusal : {" is the output file", " is the error file", " is the input file",
-                                "cannot open", "cannot write"}) {
+    for (const char* refusal :
+         {" is the output file", " is the error file", "cannot open", "cannot write"}) {
       if (text.find(refusal) != std::string::npos) return true;
     }
     return false;
