@@ -570,7 +570,7 @@ TEST(CliTest, AsAUserWhoMayNotSearchEveryFolder) {
              "",
              0,
              {{"x", warning + warning}, {"y", warning}},
-             {.user = user}};
+             {.user = user, .umask = 0777}};
   Case collision{"umask_777_o_then_e",
                  {warns},
                  {"-o", "out", "-e", "out", "w.c"},
@@ -578,15 +578,13 @@ TEST(CliTest, AsAUserWhoMayNotSearchEveryFolder) {
                  "tarvex: error file out is the output file\n",
                  1,
                  {{"out", ""}},
-                 {.user = user}};
+                 {.user = user, .umask = 0777}};
   for (const Case& c : {again, collision}) {
     SCOPED_TRACE(c.id);
     Sandbox sandbox;
     sandbox.Create("w.c", warns.text);
     ASSERT_TRUE(!root || sandbox.GiveTo(user));
-    const mode_t mask = umask(0777);
     RunResult result = sandbox.Run(c.args, c.options);
-    umask(mask);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);

@@ -128,17 +128,18 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     throw std::runtime_error("socketpair failed");
   }
 
-  // A run as another user cannot write the coverage counts of the build.
+  // In a coverage build: a run as another user cannot write the counts of
+  // the build, and a run under a file-size limit may fail to; what the
+  // counts' writer reports goes beside the sandbox, not into the run's files.
   std::vector<std::string> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     environment.push_back(*variable);
   }
-  if (options.user != 0) {
-    const fs::path counts = root_ / "counts";
-    fs::create_directories(counts);
-    fs::permissions(counts, fs::perms::all);
-    environment.push_back("GCOV_PREFIX=" + counts.string());
-  }
+  const fs::path counts = root_ / "counts";
+  fs::create_directories(counts);
+  fs::permissions(counts, fs::perms::all);
+  environment.push_back("GCOV_ERROR_FILE=" + (counts / "errors").string());
+  if (options.user != 0) environment.push_back("GCOV_PREFIX=" + counts.string());
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -182,6 +183,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
         (setgroups(0, nullptr) != 0 || setgid(options.user) != 0 || setuid(options.user) != 0)) {
       _exit(126);
     }
+    if (options.umask) umask(*options.umask);
     alarm(options.time_limit);  // stays set across exec
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
