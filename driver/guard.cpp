@@ -37,17 +37,33 @@ bool SharesOpenFile() {
   return shared;
 }
 
-// The first input name that reaches the file `key` now, or nullptr; sets
-// `unknown` to the first that cannot be looked up, if none does.
-const char* InputNameReaching(const FileKey& key, const char*& unknown) {
-  unknown = nullptr;
+// Each input name's regular file as the names resolved at the last act
+// that resolved them, and the first name that could not be looked up. A
+// read makes them stale: the warnings of one conversion, which may be
+// thousands, meet the names as its first warning resolved them.
+std::vector<std::optional<FileKey>> resolved;
+const char* unknown_name = nullptr;
+bool resolved_since_read = false;
+
+void ResolveNames() {
+  resolved.clear();
+  unknown_name = nullptr;
   for (const char* name : input_names) {
     struct stat st;
     if (stat(name, &st) == 0) {
-      if (RegularKeyOf(st) == key) return name;
-    } else if (!unknown && errno != ENOENT && errno != ENOTDIR) {
-      unknown = name;
+      resolved.push_back(RegularKeyOf(st));
+    } else {
+      resolved.push_back(std::nullopt);
+      if (!unknown_name && errno != ENOENT && errno != ENOTDIR) unknown_name = name;
     }
+  }
+  resolved_since_read = true;
+}
+
+// The first input name that reaches the file `key` as resolved, or nullptr.
+const char* InputNameReaching(const FileKey& key) {
+  for (std::size_t i = 0; i < resolved.size(); ++i) {
+    if (resolved[i] == key) return input_names[i];
   }
   return nullptr;
 }
@@ -93,9 +109,9 @@ void SealFile(int fd) {
 
 // INPUT meets DOCUMENT or REPORTS: the input's name. DOCUMENT meets
 // REPORTS: the error file's name, that of the -e that gave it or this one;
-// a standard stream has none.
-WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name,
-                  bool unknown_names) {
+// a standard stream has none. `resolve`: the names are resolved now.
+static WalkStop Check(const std::optional<FileKey>& key, Role role, const char* name,
+                      bool unknown_names, bool resolve) {
   if (!key) return {};
   FileRoles held;
   if (auto file = files.find(*key); file != files.end()) held = file->second;
@@ -105,10 +121,10 @@ WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name
     if (held.roles & REPORTS) return Stop("input file %s is the error file", name);
     return {};
   }
-  const char* unknown;
-  const char* input = InputNameReaching(*key, unknown);
+  if (resolve) ResolveNames();
+  const char* input = InputNameReaching(*key);
   if (!input && (held.roles & INPUT)) input = held.name;  // read, by a name that has moved
-  if (!input && unknown_names) input = unknown;
+  if (!input && unknown_names) input = unknown_name;
   if (input && role == DOCUMENT) return Stop("input file %s is the output file", input);
   if (input) return Stop("input file %s is the error file", input);
   const unsigned other = role == DOCUMENT ? REPORTS : DOCUMENT;
@@ -118,13 +134,33 @@ WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name
   return Stop("error file %s is the output file", error_file);
 }
 
-WalkStop Act(const std::optional<FileKey>& key, Role role, const char* name, bool unknown_names) {
-  WalkStop stop = Conflict(key, role, name, unknown_names);
+WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name,
+                  bool unknown_names) {
+  return Check(key, role, name, unknown_names, true);
+}
+
+// Gives `role` to the file `key` unless `stop` refuses it; INPUT always.
+static void Give(const std::optional<FileKey>& key, Role role, const char* name,
+                 const WalkStop& stop) {
   if (key && (!stop || role == INPUT)) {
     FileRoles& file = files[*key];
     file.roles |= role;
     if (!file.name) file.name = name;
   }
+}
+
+WalkStop Act(const std::optional<FileKey>& key, Role role, const char* name, bool unknown_names) {
+  WalkStop stop = Conflict(key, role, name, unknown_names);
+  Give(key, role, name, stop);
+  if (role == INPUT) resolved_since_read = false;
+  return stop;
+}
+
+WalkStop ReportAct(int fd, bool warning) {
+  std::optional<FileKey> key = RegularKeyOfDescriptor(fd);
+  WalkStop stop = Check(key, REPORTS, nullptr, false, !warning || !resolved_since_read);
+  Give(key, REPORTS, nullptr, stop);
+  if (key && !stop) files[*key].roles |= REPORTED;
   return stop;
 }
 
@@ -134,13 +170,6 @@ WalkStop DocumentAct(int fd, bool first) {
   auto file = key ? files.find(*key) : files.end();
   if (file == files.end() || !(file->second.roles & DOCUMENT)) return {};
   return Conflict(key, DOCUMENT, nullptr, false);
-}
-
-WalkStop ReportAct(int fd) {
-  std::optional<FileKey> key = RegularKeyOfDescriptor(fd);
-  WalkStop stop = Act(key, REPORTS, nullptr, false);
-  if (key && !stop) files[*key].roles |= REPORTED;
-  return stop;
 }
 
 int HeldDescriptor(const FileKey& key, Role role, int first) {

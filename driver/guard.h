@@ -57,8 +57,10 @@ WalkStop Act(const std::optional<FileKey>& key, Role role, const char* name, boo
 WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name,
                   bool unknown_names);
 
-// The act of a report written through `fd`, giving its file REPORTS.
-WalkStop ReportAct(int fd);
+// The act of a report written through `fd`, giving its file REPORTS. A
+// `warning`, made while a file is converted, meets the names as the last
+// act since the read resolved them.
+WalkStop ReportAct(int fd, bool warning);
 // The act of the document written through `fd`: its first write (`first`),
 // which gives its file DOCUMENT, or the last flush.
 WalkStop DocumentAct(int fd, bool first);

@@ -84,19 +84,19 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
 // guard refuses there goes to standard error too, with the refusal, and ends
 // the run. Where standard error is no safe place either, the run ends at
 // once, writing nothing more.
-static void WriteReport(const char* format, va_list args) {
+static void WriteReport(const char* format, va_list args, bool warning) {
   std::string message;
   AppendFormat(message, format, args);
   std::string report;
   ReportPrefix(report);
   report += message + '\n';
   WalkStop refused;
-  if (err_fp != &std_err && !(refused = ReportAct(err_fp->fd))) {
+  if (err_fp != &std_err && !(refused = ReportAct(err_fp->fd, warning))) {
     PutString(*err_fp, report);
     if (Flush(*err_fp)) return;
     report_failed = true;
   }
-  if (ReportAct(STDERR_FILENO)) Exit(1);
+  if (ReportAct(STDERR_FILENO, warning)) Exit(1);
   PutString(std_err, report);
   if (refused && refused.message != message) {
     ReportPrefix(report.erase());
@@ -109,14 +109,21 @@ static void WriteReport(const char* format, va_list args) {
 void Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteReport(format, args);
+  WriteReport(format, args, true);
+  va_end(args);
+}
+
+void LastReport(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteReport(format, args, false);
   va_end(args);
 }
 
 void Fatal(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteReport(format, args);
+  WriteReport(format, args, false);
   va_end(args);
   Exit(1);
 }
@@ -139,7 +146,7 @@ void Exit(int status) {
       if (stop) out->next = out->buffer;
       if (stop && !refused) refused = stop;
     }
-    if (refused && status == 0) Report("%s", refused.message.c_str());
+    if (refused && status == 0) LastReport("%s", refused.message.c_str());
     if (refused) status = 1;
   }
   // A failed write here is reported, and ends the process with status 1.

@@ -44,9 +44,12 @@ void ReportPrefix(std::string& report);
 // Appends printf-style text to `text`.
 void AppendFormat(std::string& text, const char* format, va_list args);
 
-// A diagnostic that lets the work go on: prefix, message, newline. A
+// A warning, made while a file is converted: prefix, message, newline. A
 // report that reaches no file makes the exit status 1.
 [[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);
+
+// A report that ends the run, as Report; the caller exits.
+[[gnu::format(printf, 1, 2)]] void LastReport(const char* format, ...);
 
 // A diagnostic after which the process exits with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void Fatal(const char* format, ...);

@@ -106,7 +106,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk) {
 // status 0 only where their report was written.
 [[noreturn]] void End(const WalkStop& stop) {
   if (stop.status == 0) {
-    Report("%s", stop.message.c_str());
+    LastReport("%s", stop.message.c_str());
     Exit(0);
   }
   Fatal("%s", stop.message.c_str());
