@@ -71,6 +71,10 @@ if(BUILD_TESTING)
     COMMAND sh ${tarvex_tests}/example_report.sh ${PROJECT_BINARY_DIR}
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvex>
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  add_test(NAME man_samples
+    COMMAND sh ${tarvex_tests}/man_samples.sh ${PROJECT_SOURCE_DIR}/man/tarvex.1 ${PROJECT_BINARY_DIR}
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvex>
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
   add_test(NAME example_files
     COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
