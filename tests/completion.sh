@@ -11,11 +11,13 @@
 rm -rf "$2" && mkdir -p "$2" && cd "$2" || exit 1
 touch wordfreq.c wordfreq.kesra
 status=0
+# Outside a completion bash refuses compopt: keep what it was asked instead.
+compopt() { options+=" $*"; }
 # expect WANTED WORD...: completing the last WORD offers WANTED, in any order.
 expect() {
   local wanted=$1 got
   shift
-  COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
+  COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=() options=
   _tarvex
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
   [ "$got" = "$wanted" ] || { echo "$*: offered '$got', wanted '$wanted'"; status=1; }
@@ -26,10 +28,18 @@ expect "-pvarying" tarvex -pv
 expect "-pfixed -psymbol -pvarying" tarvex -n -p
 expect "--help --version" tarvex --
 expect "$files" tarvex -n wordfreq.
+# File names are offered as file names: quoted, a folder with its "/".
+[ "$options" = " -o filenames" ] || { echo "file names: asked '$options', wanted ' -o filenames'"; status=1; }
 expect "wordfreq.kesra" tarvex -o wordfreq.k
 expect "$files" tarvex -r -i ''
 expect "$files" tarvex -r -i a.c -o ''
 expect "$files" tarvex a.c -e ''
+# -t and -T take their value attached: no space after them, as after others.
+for flag in -t -T -n; do
+  expect "$flag" tarvex a.c "$flag"
+  case $flag in -t | -T) want=" -o nospace" ;; *) want= ;; esac
+  [ "$options" = "$want" ] || { echo "tarvex $flag: asked '$options', wanted '$want'"; status=1; }
+done
 for flag in -f -s -v; do
   expect "" tarvex $flag ''
   expect "" tarvex a.c $flag wordfreq
