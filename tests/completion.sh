@@ -12,7 +12,7 @@ rm -rf "$2" && mkdir -p "$2" && cd "$2" || exit 1
 touch wordfreq.c wordfreq.kesra
 status=0
 # Outside a completion bash refuses compopt: keep what it was asked instead.
-compopt() { options+=" $*"; }
+compopt() { local IFS=' '; options+=" $*"; }
 # expect WANTED WORD...: completing the last WORD offers WANTED, in any order.
 expect() {
   local wanted=$1 got
