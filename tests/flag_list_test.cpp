@@ -208,15 +208,17 @@ bool WalkRefuses(const std::vector<std::string>& place, const FlagLine& flag) {
 // each flag that a run takes once, the completion offers exactly the flags
 // the walk takes there.
 TEST(FlagListTest, CompletionOffersEachFlag) {
-  for (const std::vector<std::string>& place : std::vector<std::vector<std::string>>{
-           {},
-           {"-r"},
-           {"a.c"},
-           {"-p", "varying"},
-           {"-psymbol", "a.c"},
-           {"-o", "out.k"},
-           {"-r", "-i", "one.k"},
-           {"-r", "-oout.k"}}) {
+  const std::vector<std::vector<std::string>> places = {
+      {},
+      {"-r"},
+      {"a.c"},
+      {"-p", "varying"},
+      {"-psymbol", "a.c"},
+      {"-o", "out.k"},
+      {"-r", "-i", "one.k"},
+      {"-r", "-oout.k"},
+  };
+  for (const std::vector<std::string>& place : places) {
     std::set<std::string> taken;
     for (const FlagLine& flag : kFlags) {
       if (!WalkRefuses(place, flag)) taken.insert(flag.flag);
