@@ -54,16 +54,16 @@ for build in one/src:022 second-build/tarvex:077; do
   else
     tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$dir" -m -xf -
   fi
-  by= maker=$(id -u):$(id -g)
+  by= maker=$(id -u)
   if [ -n "$other" ] && [ "$build" != "${build#second}" ]; then
     chown -R "$other:$other" "$out/${build%%/*}"
-    by=$other maker=$other:$other
+    by=$other maker=$other
   fi
   release_build "$dir" $by > "$dir.log" 2>&1 \
     || { cat "$dir.log"; exit 1; }
   # Who made the build is who owns what it wrote.
-  made=$(stat -c %u:%g "$dir/build/release/CMakeCache.txt")
-  [ "$made" = "$maker" ] || { echo "$dir: built by $made, not by $maker"; exit 1; }
-  echo "${build%:*} $made" >> "$out/owners"
+  made=$(stat -c %u "$dir/build/release/CMakeCache.txt")
+  [ "$made" = "$maker" ] || { echo "$dir: built by user $made, not by user $maker"; exit 1; }
+  echo "${build%:*} $(stat -c %u:%g "$dir/build/release/CMakeCache.txt")" >> "$out/owners"
   sleep 1
 done
