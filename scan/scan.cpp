@@ -25,7 +25,7 @@ int Scan(Input& in, Output& out) {
     if (!Act(state, c, io)) return 0;
   }
   if (in.read_failed) return 0;  // the caller reports it
-  return FinishAtEnd(state, out);
+  return FinishAtEnd(state, io);
 }
 
 #if defined(TARVEX_TEST_HOOKS)
