@@ -37,15 +37,15 @@ _tarvex()
     -*)
         local flags
         if ((COMP_CWORD == 1)); then
-            flags='-r -o -e -p -f -s -v -t -T -n -V -u --help --version'
+            flags='-r -o -e -p -f -s -v -t -T -l -L -n -V -u --help --version'
         elif [[ ${COMP_WORDS[1]} == -r* ]]; then
-            flags='-i -o -e -t -T'  # raw mode refuses the others
+            flags='-i -o -e -t -T -l -L'  # raw mode refuses the others
         else
-            flags='-o -e -p -f -s -v -t -T -n -V -u'
+            flags='-o -e -p -f -s -v -t -T -l -L -n -V -u'
         fi
         COMPREPLY=($(compgen -W "$flags" -- "$cur"))
-        # -t and -T take their value attached, so no space may follow them.
-        if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[tT] ]]; then
+        # -t, -T and -L take their value attached, so no space may follow them.
+        if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[tTL] ]]; then
             compopt -o nospace 2>/dev/null
         fi
         ;;

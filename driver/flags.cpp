@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/line_flags.h"
 #include "driver/run_state.h"
 
 WalkStop Stop(const char* format, ...) {
@@ -95,6 +96,8 @@ static const FlagLine kFlagList[] = {
     {"-v", " VSIZE", "line spacing named in the prologue (default 1.1fx)"},
     {"-t", "N", "input tab interval in columns, attached (default 8): -t4"},
     {"-T", "NU", "output tab interval and unit of cipmfsv, attached: -T2.5c"},
+    {"-l", "[N]", "number the lines, the number on every Nth line, attached: -l5"},
+    {"-L", "[A-[B]]", "only lines A to B (or to the end) of each file, attached: -L10-20"},
     {"-n", "", "no heading before the files that follow"},
     {"-V", "", "the version, as a report on standard error"},
     {"-u", "", "the usage line, as a report on standard error"},
@@ -189,6 +192,8 @@ WalkStop ReadFormattingOrInformationFlag(int argc, char** argv, int& i, bool raw
   switch (arg[1]) {
   case 't': return ReadTabIn(arg, setting);
   case 'T': return ReadTabOut(arg, setting);
+  case 'l': return ReadNumberInterval(arg, setting);
+  case 'L': return ReadLineRange(arg, setting);
   case 'p':
   case 'f':
   case 's':
@@ -230,6 +235,11 @@ void ApplySetting(const Setting& setting) {
       tab_unit = setting.tab_unit;
       tab_by_spacing = 0;
     }
+    break;
+  case 'l': number_interval = setting.number_interval; break;
+  case 'L':
+    first_line = setting.first_line;
+    last_line = setting.last_line;
     break;
   case 'n': headers_option = 0; break;
   }

@@ -42,12 +42,15 @@ bool ReadNumberAndUnit(const char* text, float* value, char* unit);
 
 // What a formatting flag sets, read and checked but not yet acted on.
 struct Setting {
-  char letter = 0;             // the flag: p f s v t T n
+  char letter = 0;             // the flag: p f s v t T l L n
   const char* text = nullptr;  // the option text; nullptr: absent
   int style = 0;               // -p: 1 fixed, 2 varying, 3 symbol
   int32_t tab_in = 0;          // -t with a text
   float tab_out = 0.0f;        // -T with a text
   char tab_unit = 0;
+  int32_t number_interval = 0;  // -l
+  int64_t first_line = 1;       // -L; last_line 0: to the end
+  int64_t last_line = 0;
 };
 
 // Reads the flag argv[i] of any letter but r, i, o, e, consuming a separate

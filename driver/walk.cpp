@@ -127,6 +127,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk, Files& files) {
 [[noreturn]] void FinishRaw(const WalkState& walk) {
   if (!walk.input_open) Fatal("-r: missing -i option");
   if (!walk.output_open) Fatal("-r: missing -o option");
+  RefuseNumbersBesideTabOperators();
   int result = Scan(opened.input, *out_file);
   if (result == 0 && opened.input.read_failed)
     Fatal("cannot read input file %s", file_name.c_str());

@@ -19,8 +19,8 @@ expect() {
 expect "fixed symbol varying" tarvex -p ''
 expect "-pvarying" tarvex -pv
 expect "--help --version" tarvex --
-expect "-T -e -i -o -t" tarvex -r -
-expect "-T -V -e -f -n -o -p -s -t -u -v" tarvex -n -
+expect "-L -T -e -i -l -o -t" tarvex -r -
+expect "-L -T -V -e -f -l -n -o -p -s -t -u -v" tarvex -n -
 expect "wordfreq.c wordfreq.kesra" tarvex -n wordfreq.
 expect "wordfreq.kesra" tarvex -o wordfreq.k
 expect "" tarvex -f ''
