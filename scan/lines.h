@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -26,26 +27,41 @@ namespace lines {
 
 #include "scan/dispatch.inc"
 
-// Whether the settings in force number or cut the lines.
+// Whether the settings in force number the lines, or number or cut them.
 inline bool Numbered() { return number_interval > 0; }
 inline bool NumberedOrCut() { return Numbered() || first_line > 1 || last_line > 0; }
 
-// Writes the start of `line` under -l: its number right-aligned in four
-// columns and two spaces, or as many spaces where the number is not shown.
-void PutLineNumber(Output& out, int64_t line) {
-  char text[32];
-  char* const end = text + sizeof text;
-  char* p = end;
-  *--p = ' ';
-  *--p = ' ';
-  const bool shown = line % number_interval == 0;
-  int columns = 0;
-  for (int64_t n = line; n != 0 || columns == 0; n /= 10, ++columns) {
-    *--p = shown ? static_cast<char>('0' + n % 10) : ' ';
+// The start of a line under -l: its number right-aligned in four columns
+// and two spaces, or as many spaces where the number is not shown. Kept as
+// text and moved on a line at a time, since a division for each line would
+// cost about what the line's conversion does.
+class LineStart {
+ public:
+  explicit LineStart(int32_t interval) : interval_(interval), remainder_(1 % interval) {
+    std::memset(text_, ' ', sizeof text_);
+    text_[kLast] = '1';
   }
-  for (; columns < 4; ++columns) *--p = ' ';
-  PutString(out, std::string_view(p, static_cast<std::size_t>(end - p)));
-}
+  void MoveOn() {
+    char* p = text_ + kLast;
+    while (*p == '9') *p-- = '0';
+    if (*p == ' ') ++digits_;
+    *p = *p == ' ' ? '1' : static_cast<char>(*p + 1);
+    if (++remainder_ == interval_) remainder_ = 0;
+  }
+  void Put(Output& out) const {
+    const int columns = (digits_ < 4 ? 4 : digits_) + 2;
+    const char* from = remainder_ == 0 ? text_ + kLast + 3 - columns : kBlank;
+    PutString(out, std::string_view(from, static_cast<std::size_t>(columns)));
+  }
+
+ private:
+  static constexpr int kLast = 20;  // the place of the last digit; two spaces follow
+  static constexpr char kBlank[kLast + 3] = "                      ";
+  char text_[kLast + 3];
+  int digits_ = 1;
+  int32_t interval_;
+  int32_t remainder_;  // the line's number modulo the interval
+};
 
 // The rows' view of the streams: each write belongs to the line the output
 // is in, and is left out where that line is outside the range; the first
@@ -60,13 +76,21 @@ struct LineIo {
   bool number_due = true;   // nothing of the line is written yet
   bool line_began = false;  // by the row just acted on: the scan decides its number
 
-  bool Kept() const {
-    return line == 0 || (line >= first_line && (last_line == 0 || line <= last_line));
+  // Whether the line is written: worked out once for each line, since
+  // the settings, being globals, would be loaded again after every store.
+  bool kept = first_line == 1;
+  const int32_t interval = number_interval;
+  LineStart start{interval > 0 ? interval : 1};
+
+  void MoveToLine(int64_t next) {
+    line = next;
+    kept = line == 0 || (line >= first_line && (last_line == 0 || line <= last_line));
   }
+  bool Kept() const { return kept; }
   void StartLine() {
     if (!number_due) return;
     number_due = false;
-    if (Numbered()) PutLineNumber(out, line);
+    if (interval > 0) start.Put(out);
   }
   void Write(std::string_view text) {
     if (!Kept()) return;
@@ -97,10 +121,10 @@ struct LineIo {
       PutChar(out, '\n');
     }
     if (line == 0) return;
-    ++line;
     number_due = PeekChar(in) != kEnd;
     line_began = number_due;
-    if (!number_due) line = 0;
+    MoveToLine(number_due ? line + 1 : 0);
+    start.MoveOn();
   }
   // Written before the line's number where that is still to come.
   void PageBreak() {
