@@ -193,23 +193,35 @@ TEST(FlagListTest, HelpShowsTheValueFormTheWalkTakes) {
 }
 
 // Whether the walk refuses `flag` where the arguments `place` put it, with
-// a value if it takes one: as illegal there, as not first, or as unknown.
+// a value if it takes one: as illegal there, as not first, as given twice,
+// or as unknown.
 bool WalkRefuses(const std::vector<std::string>& place, const FlagLine& flag) {
   std::vector<std::string> args = place;
   args.push_back(flag.flag);
   if (flag.value[0] != '\0') args.back() += kTrials.at(flag.flag).value;
   const std::string err = std::get<1>(RunWithTrialFiles(args));
-  for (const char* refusal : {" illegal ", " must be first ", "unknown command line flag "}) {
+  for (const char* refusal :
+       {" illegal ", " must be first ", " twice", "unknown command line flag "}) {
     if (err.find(refusal) != std::string::npos) return true;
   }
   return false;
 }
 
-// In each place a flag may stand, first, after -r and after a file, the
-// completion offers exactly the flags the walk takes there.
+// In each place a flag may stand, first, after -r, after a file and after
+// each flag that a run takes once, the completion offers exactly the flags
+// the walk takes there.
 TEST(FlagListTest, CompletionOffersEachFlag) {
-  for (const std::vector<std::string>& place :
-       std::vector<std::vector<std::string>>{{}, {"-r"}, {"a.c"}}) {
+  const std::vector<std::vector<std::string>> places = {
+      {},
+      {"-r"},
+      {"a.c"},
+      {"-p", "varying"},
+      {"-psymbol", "a.c"},
+      {"-o", "out.k"},
+      {"-r", "-i", "one.k"},
+      {"-r", "-oout.k"},
+  };
+  for (const std::vector<std::string>& place : places) {
     std::set<std::string> taken;
     for (const FlagLine& flag : kFlags) {
       if (!WalkRefuses(place, flag)) taken.insert(flag.flag);
@@ -217,7 +229,9 @@ TEST(FlagListTest, CompletionOffersEachFlag) {
     std::vector<std::string> words = {"tarvex"};
     words.insert(words.end(), place.begin(), place.end());
     words.push_back("-");
-    EXPECT_EQ(Completions(words), taken) << "after tarvex" << (place.empty() ? "" : " " + place[0]);
+    std::string after = "after tarvex";
+    for (const std::string& word : place) after += " " + word;
+    EXPECT_EQ(Completions(words), taken) << after;
   }
 }
 

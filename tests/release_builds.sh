@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the packages twice with the release preset, from two copies of the
 # source tree in two different folders, made at two different times and
-# under two different umasks; the tests package_reproducible and package_lint
-# look at the results.
+# under two different umasks, so that a mode that follows the umask shows as
+# a difference; the package_* tests look at the results.
 # The copies are bare trees, as a source tarball unpacks, without .git, and
 # SOURCE_DATE_EPOCH is unset: the packages must take their date from the
 # sources alone. Run as root, the second build is made by another owner, a
@@ -54,13 +54,16 @@ for build in one/src:022 second-build/tarvex:077; do
   else
     tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$dir" -m -xf -
   fi
-  by=
+  by= maker=$(id -u)
   if [ -n "$other" ] && [ "$build" != "${build#second}" ]; then
     chown -R "$other:$other" "$out/${build%%/*}"
-    by=$other
+    by=$other maker=$other
   fi
-  echo "${build%:*} $(stat -c %u:%g "$dir")" >> "$out/owners"
   release_build "$dir" $by > "$dir.log" 2>&1 \
     || { cat "$dir.log"; exit 1; }
+  # Who made the build is who owns what it wrote.
+  made=$(stat -c %u "$dir/build/release/CMakeCache.txt")
+  [ "$made" = "$maker" ] || { echo "$dir: built by user $made, not by user $maker"; exit 1; }
+  echo "${build%:*} $(stat -c %u:%g "$dir/build/release/CMakeCache.txt")" >> "$out/owners"
   sleep 1
 done

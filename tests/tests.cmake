@@ -72,6 +72,10 @@ if(BUILD_TESTING)
     COMMAND sh ${tarvex_tests}/example_report.sh ${PROJECT_BINARY_DIR}
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvex>
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
+  add_test(NAME man_samples
+    COMMAND sh ${tarvex_tests}/man_samples.sh ${PROJECT_SOURCE_DIR}/man/tarvex.1 ${PROJECT_BINARY_DIR}
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvex>
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/examples)
   add_test(NAME example_files
     COMMAND sh ${tarvex_tests}/example_files.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME completion
@@ -120,8 +124,11 @@ if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME package_contents
     COMMAND sh ${tarvex_tests}/package_contents.sh ${tarvex_release_out} ${PROJECT_SOURCE_DIR}
       $<TARGET_FILE:${test_core}> ${CMAKE_COMMAND})
+  add_test(NAME package_control
+    COMMAND sh ${tarvex_tests}/package_control.sh ${tarvex_release_out} ${PROJECT_SOURCE_DIR}
+      ${PROJECT_VERSION})
   set(tarvex_package_checks package_reproducible package_lint package_owners
-    package_contents uninstall_after_packages)
+    package_contents package_control uninstall_after_packages)
   set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release_builds)
   set_tests_properties(${tarvex_package_checks} PROPERTIES FIXTURES_REQUIRED release_builds)
   set_tests_properties(package_lint package_owners PROPERTIES SKIP_RETURN_CODE 77)
