@@ -5,6 +5,7 @@
 #ifndef TARVEX_TESTS_LINE_MODEL_H
 #define TARVEX_TESTS_LINE_MODEL_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -118,7 +119,8 @@ inline std::string ModelNumberedAndCut(std::string_view text, std::string_view p
     const std::string_view output = plain.substr(from, to - from);
     from = to;
     if (number < first || (last != 0 && number > last)) continue;
-    std::size_t feeds = static_cast<std::size_t>(line.leading_page_breaks) * page_break.size();
+    const std::size_t feeds = std::min(
+        output.size(), static_cast<std::size_t>(line.leading_page_breaks) * page_break.size());
     out += output.substr(0, feeds);
     if (interval > 0 && !line.in_markup) out += ModelNumber(number, interval);
     out += output.substr(feeds);
