@@ -15,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/flags.h"
+#include "driver/values.h"
 
 namespace {
 

@@ -144,13 +144,14 @@ TEST(FaultTest, StandardErrorClosed) {
   EXPECT_TRUE(doc.starts_with("@SysInclude")) << doc;
   EXPECT_TRUE(doc.ends_with("s = {@S \"a\\\\tb\"};\nx")) << doc;
 
-  // The document written to it by name fails; reports to it are dropped.
+  // The document written to it by name fails; a report to it fails too,
+  // which makes the status 1 at the end.
   sandbox.Create("w.c", "s = \"ab\nx;\n");
   result = sandbox.Run({"-o", "/dev/stderr", "w.c"}, {.stderr_closed = true});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   result = sandbox.Run({"-e", "/dev/stderr", "w.c"}, {.stderr_closed = true});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with("@End @Text\n")) << result.out;
   // What holds it is empty, and no file of the run: read and written by
   // name, it collides with nothing.

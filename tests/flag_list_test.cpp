@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/flags.h"
+#include "driver/help.h"
 #include "tests/program_harness.h"
 
 namespace {
