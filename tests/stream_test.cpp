@@ -31,14 +31,10 @@ const Writer kWriters[] = {
        const std::string text(count, c);
        PutBytes(out, text.data(), text.size());
      }},
-    {"PutRepeated",
-     [](Output& out, char c, std::size_t count) {
-       PutRepeated(out, c, static_cast<long long>(count));
-     }},
-    {"PutFormat",
-     [](Output& out, char c, std::size_t count) {
-       PutFormat(out, "%s", std::string(count, c).c_str());
-     }},
+    {"PutRepeated", [](Output& out, char c,
+                       std::size_t count) { PutRepeated(out, c, static_cast<long long>(count)); }},
+    {"PutFormat", [](Output& out, char c,
+                     std::size_t count) { PutFormat(out, "%s", std::string(count, c).c_str()); }},
 };
 
 // The buffer is handed on only when it is full and another byte comes: a
