@@ -142,7 +142,8 @@ void CheckEndInsideInclusion(const std::string& open, const Scanned& closed, con
   std::string out = closed.out;
   if (e.end_state == State::LINE_INCLUSION) out.pop_back();
   char report[128];
-  std::snprintf(report, sizeof report, "tarvex f %lld,%lld: C text ended inside a Kesra inclusion\n",
+  std::snprintf(report, sizeof report,
+                "tarvex f %lld,%lld: C text ended inside a Kesra inclusion\n",
                 static_cast<long long>(e.line), static_cast<long long>(e.pos));
   for (const NamedEngine& named : kEngines) {
     if (!UseEngine(named.engine)) continue;

@@ -92,8 +92,8 @@ TEST(FaultTest, WriteFailsPartWay) {
 TEST(FaultTest, ReportsReachTheErrorFileNamedAfterOneThatFailed) {
   Sandbox sandbox;
   sandbox.Create("w.c", "s = \"ab\nx;\n");
-  RunResult result = sandbox.Run({"-e", "/dev/full", "w.c", "-e", "log", "w.c"},
-                                 {.stdout_to = "/dev/null"});
+  RunResult result =
+      sandbox.Run({"-e", "/dev/full", "w.c", "-e", "log", "w.c"}, {.stdout_to = "/dev/null"});
   EXPECT_EQ(ReadFile(sandbox.Path("log")), "tarvex w.c 2,0: unterminated C string\n")
       << "standard error: " << result.err;
 }
