@@ -1,205 +1,192 @@
-// The guard: every decision that keeps the user's files whole (see guard.h).
+// The guard: the roles of the run's files and the one rule (see guard.h).
 #include "driver/guard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
+#include <cerrno>
+#include <map>
 #include <utility>
 
 namespace {
 
-// The files that hold closed standard descriptors.
-std::set<FileKey> sealed_files;
+// Beside the roles: a file that takes no writes, and one a report went into.
+constexpr unsigned SEALED = 8;
+constexpr unsigned REPORTED = 16;
 
-std::optional<StreamId> StreamOfDescriptor(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return std::nullopt;
-  return StreamId{st.st_dev, st.st_ino};
+struct FileRoles {
+  unsigned roles = 0;
+  const char* name = nullptr;  // the first name the run met it by
+  int fd = -1;                 // an -e file: the descriptor that writes it
+};
+
+std::map<FileKey, FileRoles> files;
+std::vector<const char*> input_names;
+std::optional<FileKey> standard[3];  // the standard streams' files, of any kind
+bool joined = false;                 // standard output and error: one open file
+
+// Whether descriptors 1 and 2 share one open file: a status flag set on the
+// one shows on the other. O_NONBLOCK changes nothing for a regular file.
+bool SharesOpenFile() {
+  int out = fcntl(STDOUT_FILENO, F_GETFL);
+  int err = fcntl(STDERR_FILENO, F_GETFL);
+  if (out < 0 || err < 0 || fcntl(STDOUT_FILENO, F_SETFL, out ^ O_NONBLOCK) != 0) return false;
+  bool shared = ((fcntl(STDERR_FILENO, F_GETFL) ^ err) & O_NONBLOCK) != 0;
+  fcntl(STDOUT_FILENO, F_SETFL, out);
+  return shared;
 }
 
-// Whether `stream` is the file `st` describes: the same device and inode.
-bool Reaches(const std::optional<StreamId>& stream, const struct stat& st) {
-  return stream && stream->dev == st.st_dev && stream->ino == st.st_ino;
-}
+// Each input name's regular file as the names resolved at the last act
+// that resolved them, and the first name that could not be looked up. A
+// read makes them stale: the warnings of one conversion, which may be
+// thousands, meet the names as its first warning resolved them.
+std::vector<std::optional<FileKey>> resolved;
+const char* unknown_name = nullptr;
+bool resolved_since_read = false;
 
-bool Is(const std::optional<FileKey>& one, const FileKey& other) { return one && *one == other; }
-
-// The name a file goes by in `met`, or nullptr if it is not there.
-const char* NameIn(const std::map<FileKey, const char*>& met, const FileKey& key) {
-  auto file = met.find(key);
-  return file != met.end() ? file->second : nullptr;
-}
-
-// The first input name that reaches the file `key` now, or nullptr. Each
-// name is resolved again, so a link made since counts.
-const char* NameReaching(const Guard& guard, const FileKey& key) {
-  for (const char* name : guard.input_names) {
+void ResolveNames() {
+  resolved.clear();
+  unknown_name = nullptr;
+  for (const char* name : input_names) {
     struct stat st;
-    if (stat(name, &st) == 0 && Is(KeyOf(st), key)) return name;
+    if (stat(name, &st) == 0) {
+      resolved.push_back(RegularKeyOf(st));
+    } else {
+      resolved.push_back(std::nullopt);
+      if (!unknown_name && errno != ENOENT && errno != ENOTDIR) unknown_name = name;
+    }
+  }
+  resolved_since_read = true;
+}
+
+// The first input name that reaches the file `key` as resolved, or nullptr.
+const char* InputNameReaching(const FileKey& key) {
+  for (std::size_t i = 0; i < resolved.size(); ++i) {
+    if (resolved[i] == key) return input_names[i];
   }
   return nullptr;
 }
 
-// The input the file `key` is, read or named, by its name; nullptr if none.
-const char* InputAt(const Guard& guard, const FileKey& key) {
-  for (const auto* inputs : {&guard.inputs_read, &guard.inputs_named}) {
-    if (const char* name = NameIn(*inputs, key)) return name;
-  }
-  return NameReaching(guard, key);
+std::optional<FileKey> RegularKeyOfDescriptor(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return RegularKeyOf(st);
 }
 
-// Whether `key` is a file the document is written to, or was.
-bool IsDocument(const Guard& guard, const FileKey& key) {
-  return Is(guard.output, key) ||
-         (guard.document_on_standard_output && Is(guard.standard_output, key));
-}
-
-// Whether `key` is standard error's file, and reports go there or went.
-bool IsStandardErrorFile(const Guard& guard, const FileKey& key) {
-  return (guard.reports_on_standard_error || guard.standard_error_written) &&
-         Is(guard.standard_error, key);
-}
-
-// A stop for two streams on one file.
-WalkStop Collision(WalkStop stop) {
-  stop.collision = true;
-  return stop;
+bool IsJoinedFile(const FileKey& key) {
+  return joined && standard[STDOUT_FILENO] == key && standard[STDERR_FILENO] == key;
 }
 
 }  // namespace
 
-std::optional<FileKey> KeyOf(const struct stat& st) {
+std::optional<FileKey> RegularKeyOf(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return std::nullopt;
-  FileKey key{st.st_dev, st.st_ino};
-  if (sealed_files.contains(key)) return std::nullopt;
-  return key;
+  return FileKey{st.st_dev, st.st_ino};
 }
 
-std::optional<FileKey> KeyOfDescriptor(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return std::nullopt;
-  return KeyOf(st);
-}
-
-void AddSealedFile(int fd) {
-  std::optional<FileKey> key = KeyOfDescriptor(fd);
-  if (key) sealed_files.insert(*key);
-}
-
-void StartGuard(Guard& guard, std::vector<const char*> input_names, bool reads) {
-  guard = Guard{};
-  guard.reads = reads;
+void StartGuard(std::vector<const char*> names) {
+  input_names = std::move(names);
+  // A file an input names at the start keeps INPUT, whatever links or
+  // renames change later.
   for (const char* name : input_names) {
     struct stat st;
-    std::optional<FileKey> key;
-    if (stat(name, &st) == 0 && (key = KeyOf(st))) guard.inputs_named.emplace(*key, name);
+    if (stat(name, &st) == 0) Act(RegularKeyOf(st), INPUT, name, false);
   }
-  guard.input_names = std::move(input_names);
-  guard.standard_output_stream = StreamOfDescriptor(STDOUT_FILENO);
-  guard.standard_error_stream = StreamOfDescriptor(STDERR_FILENO);
-  guard.standard_output = KeyOfDescriptor(STDOUT_FILENO);
-  guard.standard_error = KeyOfDescriptor(STDERR_FILENO);
+  for (int fd = 0; fd <= 2; ++fd) {
+    struct stat st;
+    standard[fd] =
+        fstat(fd, &st) == 0 ? std::optional<FileKey>({st.st_dev, st.st_ino}) : std::nullopt;
+  }
+  joined = SharesOpenFile();
+  if (std::optional<FileKey> key = RegularKeyOfDescriptor(STDERR_FILENO))
+    files[*key].roles |= REPORTS;
 }
 
-int StandardDescriptorOf(const Guard& guard, const struct stat& st, int first) {
-  int second = first == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
+void SealFile(int fd) {
+  if (std::optional<FileKey> key = RegularKeyOfDescriptor(fd)) files[*key].roles |= SEALED;
+}
+
+// INPUT meets DOCUMENT or REPORTS: the input's name. DOCUMENT meets
+// REPORTS: the error file's name, that of the -e that gave it or this one;
+// a standard stream has none. `resolve`: the names are resolved now.
+static WalkStop Check(const std::optional<FileKey>& key, Role role, const char* name,
+                      bool unknown_names, bool resolve) {
+  if (!key) return {};
+  FileRoles held;
+  if (auto file = files.find(*key); file != files.end()) held = file->second;
+  if (held.roles & SEALED) return {};
+  if (role == INPUT) {
+    if (held.roles & DOCUMENT) return Stop("input file %s is the output file", name);
+    if (held.roles & REPORTS) return Stop("input file %s is the error file", name);
+    return {};
+  }
+  if (resolve) ResolveNames();
+  const char* input = InputNameReaching(*key);
+  if (!input && (held.roles & INPUT)) input = held.name;  // read, by a name that has moved
+  if (!input && unknown_names) input = unknown_name;
+  if (input && role == DOCUMENT) return Stop("input file %s is the output file", input);
+  if (input) return Stop("input file %s is the error file", input);
+  const unsigned other = role == DOCUMENT ? REPORTS : DOCUMENT;
+  if (!(held.roles & other) || IsJoinedFile(*key)) return {};
+  const char* error_file = role == REPORTS ? name : held.name ? held.name : name;
+  if (!error_file) return Stop("standard output is the error file");
+  return Stop("error file %s is the output file", error_file);
+}
+
+WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name,
+                  bool unknown_names) {
+  return Check(key, role, name, unknown_names, true);
+}
+
+// Gives `role` to the file `key` unless `stop` refuses it; INPUT always.
+static void Give(const std::optional<FileKey>& key, Role role, const char* name,
+                 const WalkStop& stop) {
+  if (key && (!stop || role == INPUT)) {
+    FileRoles& file = files[*key];
+    file.roles |= role;
+    if (!file.name) file.name = name;
+  }
+}
+
+WalkStop Act(const std::optional<FileKey>& key, Role role, const char* name, bool unknown_names) {
+  WalkStop stop = Conflict(key, role, name, unknown_names);
+  Give(key, role, name, stop);
+  if (role == INPUT) resolved_since_read = false;
+  return stop;
+}
+
+WalkStop ReportAct(int fd, bool warning) {
+  std::optional<FileKey> key = RegularKeyOfDescriptor(fd);
+  WalkStop stop = Check(key, REPORTS, nullptr, false, !warning || !resolved_since_read);
+  Give(key, REPORTS, nullptr, stop);
+  if (key && !stop) files[*key].roles |= REPORTED;
+  return stop;
+}
+
+WalkStop DocumentAct(int fd, bool first) {
+  std::optional<FileKey> key = RegularKeyOfDescriptor(fd);
+  if (first) return Act(key, DOCUMENT, nullptr, true);
+  auto file = key ? files.find(*key) : files.end();
+  if (file == files.end() || !(file->second.roles & DOCUMENT)) return {};
+  return Conflict(key, DOCUMENT, nullptr, false);
+}
+
+int HeldDescriptor(const FileKey& key, Role role, int first) {
+  const int second = first == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
   for (int fd : {first, second}) {
-    if (Reaches(fd == STDOUT_FILENO ? guard.standard_output_stream : guard.standard_error_stream,
-                st)) {
-      return fd;
-    }
+    if (standard[fd] == key) return fd;
+  }
+  auto file = files.find(key);
+  if (role == REPORTS && file != files.end() && (file->second.roles & REPORTS)) {
+    return file->second.fd;
   }
   return -1;
 }
 
-// In this order: the document's file [1], the reports' file [2], then, for
-// a document that goes to standard output, that file: an -e file [4], or,
-// the first time, an input named [1]. Standard output may share its file
-// with standard error: the shell chose that.
-WalkStop ReadInput(Guard& guard, const std::optional<FileKey>& key, const char* name,
-                   bool to_standard_output) {
-  bool first_document = to_standard_output && !guard.document_on_standard_output;
-  if (to_standard_output) guard.document_on_standard_output = true;
-  if (key) {
-    (guard.reads ? guard.inputs_read : guard.inputs_named).emplace(*key, name);
-    if (IsDocument(guard, *key)) return Collision(Stop("input file %s is the output file", name));
-    if (NameIn(guard.error_files, *key) != nullptr || IsStandardErrorFile(guard, *key)) {
-      return Collision(Stop("input file %s is the error file", name));
-    }
-  }
-  if (!to_standard_output || !guard.standard_output) return {};
-  if (const char* error_file = NameIn(guard.error_files, *guard.standard_output)) {
-    return Collision(Stop("error file %s is the output file", error_file));
-  }
-  if (first_document) {
-    if (const char* input = InputAt(guard, *guard.standard_output)) {
-      return Collision(Stop("input file %s is the output file", input));
-    }
-  }
-  return {};
-}
+void HoldErrorFile(const FileKey& key, int fd) { files[key].fd = fd; }
 
-// In this order: an input read [3] or named [1], an -e file [4], then, unless
-// the name goes on in standard output, standard error's file [6].
-WalkStop MakeOutput(Guard& guard, const std::optional<FileKey>& key, const char* name,
-                    int continues) {
-  if (continues == STDOUT_FILENO) guard.document_on_standard_output = true;
-  if (!key) return {};
-  if (NameIn(guard.inputs_read, *key) != nullptr) {
-    return Collision(Stop("output file %s is the input file", name));
-  }
-  if (const char* input = InputAt(guard, *key)) {
-    return Collision(Stop("input file %s is the output file", input));
-  }
-  if (const char* error_file = NameIn(guard.error_files, *key)) {
-    return Collision(Stop("error file %s is the output file", error_file));
-  }
-  if (continues == STDOUT_FILENO) return {};
-  if (IsStandardErrorFile(guard, *key)) {
-    const char* error_file = guard.standard_error_name ? guard.standard_error_name : name;
-    return Collision(Stop("error file %s is the output file", error_file));
-  }
-  guard.output = key;
-  return {};
-}
-
-// In this order: an input read or named [2], then the document's file [5]:
-// the -o file, or standard output's file once the document went there,
-// unless the name goes on in standard error, which may share its file with
-// standard output as the shell chose.
-WalkStop MakeErrorFile(Guard& guard, const std::optional<FileKey>& key, const char* name,
-                       int continues) {
-  bool continues_standard_error = continues == STDERR_FILENO;
-  if (key) {
-    if (const char* input = InputAt(guard, *key)) {
-      return Collision(Stop("input file %s is the error file", input));
-    }
-    bool document = continues_standard_error ? Is(guard.output, *key) : IsDocument(guard, *key);
-    if (document) return Collision(Stop("error file %s is the output file", name));
-    if (!continues_standard_error) guard.error_files.emplace(*key, name);
-  }
-  if (continues_standard_error && !guard.standard_error_name) guard.standard_error_name = name;
-  guard.reports_on_standard_error = continues_standard_error;
-  return {};
-}
-
-void MarkConversion(Guard& guard) {
-  if (guard.reports_on_standard_error) guard.standard_error_written = true;
-}
-
-// Refused where standard error's file is an input read or named, or the -o
-// file. For the report that ends the run the names are resolved again; a
-// warning, of which there may be many, meets them as they were at the start,
-// which tell whether the file the shell opened held an input's text, and an
-// input linked to it since is refused when it is read.
-bool LetReportThrough(Guard& guard, bool last) {
-  if (const std::optional<FileKey>& key = guard.standard_error) {
-    if (NameIn(guard.inputs_read, *key) != nullptr || NameIn(guard.inputs_named, *key) != nullptr ||
-        Is(guard.output, *key) || (last && NameReaching(guard, *key) != nullptr)) {
-      return false;
-    }
-  }
-  guard.standard_error_written = true;
-  return true;
+void ReportsLeaveStandardError() {
+  auto file = standard[STDERR_FILENO] ? files.find(*standard[STDERR_FILENO]) : files.end();
+  if (file != files.end() && !(file->second.roles & REPORTED)) file->second.roles &= ~REPORTS;
 }

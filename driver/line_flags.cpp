@@ -1,7 +1,9 @@
-// The readers of the -l and -L values.
+// The -l and -L flags.
 #include "driver/line_flags.h"
 
 #include <cstdint>
+
+#include "driver/run_state.h"
 
 namespace {
 
@@ -22,26 +24,28 @@ bool ReadLineNumber(const char*& p, int64_t& value) {
 
 }  // namespace
 
-WalkStop ReadNumberInterval(const char* arg, Setting& setting) {
+WalkStop NumberInterval(const char* arg) {
   const char* p = arg + 2;
   int64_t interval = 1;
   if (*p != '\0' && (!ReadLineNumber(p, interval) || *p != '\0')) return Stop("usage: -l<number>");
   if (interval == 0) return Stop("-l: line number interval must be greater than 0");
-  setting.number_interval = static_cast<int32_t>(interval);
+  number_interval = static_cast<int32_t>(interval);
   return {};
 }
 
-WalkStop ReadLineRange(const char* arg, Setting& setting) {
+WalkStop LineRange(const char* arg) {
   const char* p = arg + 2;
-  setting.first_line = 1;
-  setting.last_line = 0;
-  if (*p == '\0') return {};
+  if (*p == '\0') {
+    first_line = 1;
+    last_line = 0;
+    return {};
+  }
   int64_t first = 0;
   int64_t last = 0;
   bool read = ReadLineNumber(p, first) && first > 0 && *p++ == '-';
   if (read && *p != '\0') read = ReadLineNumber(p, last) && *p == '\0' && last >= first;
   if (!read) return Stop("usage: -L<first>-<last>");
-  setting.first_line = first;
-  setting.last_line = last;
+  first_line = first;
+  last_line = last;
   return {};
 }

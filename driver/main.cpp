@@ -1,5 +1,5 @@
 // tarvex: converts C program text into input for the Kesra document formatter.
-#include "driver/flags.h"
+#include "driver/help.h"
 #include "driver/walk.h"
 
 int main(int argc, char** argv) {

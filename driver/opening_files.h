@@ -1,43 +1,22 @@
-// The run's own opens, as the walk makes them: each input, -o and -e file is
-// opened, then handed to the guard (guard.h) with the file the open reached,
-// before a byte is read from it or it is emptied; and the closed standard
-// descriptors are filled first, so that no file the run opens takes their
-// place.
+// The run's opens: each input, -o and -e file is opened, then its act is put
+// to the guard (guard.h) with the file the open reached, before a byte is
+// read from it or it is emptied; and the closed standard descriptors are
+// filled first, so that no file the run opens takes their place.
 #ifndef TARVEX_DRIVER_OPENING_FILES_H
 #define TARVEX_DRIVER_OPENING_FILES_H
 
-#include <sys/types.h>
-
-#include <map>
-#include <optional>
-
-#include "driver/flags.h"
-#include "driver/guard.h"
+#include "driver/stop.h"
 #include "stream/text_stream.h"
 
-// The walk's files as the run opens them.
-struct OpeningFiles {
-  Guard guard;
-  Input input;  // the input being converted
-
-  // Opens `name` as the input and makes it the file of the position.
-  // Refuses a directory.
-  WalkStop OpenInput(const char* name, bool to_standard_output = false);
-  // -o: the output, created or emptied at once; a name for standard output
-  // or standard error continues that stream instead.
-  WalkStop OpenOutput(const char* name);
-  // -e: later diagnostics go to the named file. A file an earlier -e wrote
-  // goes on where that one left off; a name for standard error or standard
-  // output continues that stream.
-  WalkStop OpenErrorFile(const char* name);
-  void Apply(const Setting& setting) { ApplySetting(setting); }
-
- private:
-  Output file_output;                        // the stream opened by -o
-  Output error_file;                         // the stream opened by -e
-  std::optional<FileKey> error_file_key;     // the file error_file writes
-  std::map<FileKey, off_t> error_file_ends;  // where each closed -e file left off
-};
+// Opens `name` as the input `in` and makes it the file of the position: the
+// read's act. Refuses a directory.
+WalkStop OpenInput(const char* name, Input& in);
+// -o: the output, created or emptied once the guard lets it; a name for a
+// standard stream goes on in that stream.
+WalkStop OpenOutput(const char* name);
+// -e: later diagnostics go to the named file. A name for an earlier -e file
+// or a standard stream goes on in that stream.
+WalkStop OpenErrorFile(const char* name);
 
 // Fills a closed standard descriptor with an empty file of its own that
 // takes no writes: otherwise the first file opened would take its place, and

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/guard.h"
+
 std::string file_name;
 int64_t line_num;
 int64_t line_pos;
@@ -31,7 +33,7 @@ Output std_out;
 Output std_err;
 Output* out_file;
 const char* out_file_name;
-bool (*let_report_through_standard_error)(bool last);
+static bool report_failed;  // a write of a report failed
 
 void SetDefaults() {
   file_name.clear();
@@ -43,7 +45,7 @@ void SetDefaults() {
   err_fp = &std_err;
   out_file = nullptr;
   out_file_name = nullptr;
-  let_report_through_standard_error = nullptr;
+  report_failed = false;
 
   headers_option = 1;
   style_option = 0;
@@ -82,51 +84,52 @@ void AppendFormat(std::string& text, const char* format, va_list args) {
   va_end(again);
 }
 
-// Writes a report to standard error, unless that is no safe place for it:
-// then the run ends at once, writing nothing more. True if it was written.
-static bool WriteToStandardError(const std::string& report, bool last) {
-  if (let_report_through_standard_error != nullptr && !let_report_through_standard_error(last)) {
-    Exit(1);
-  }
-  PutString(std_err, report);
-  return Flush(std_err);
-}
-
-// Writes a whole report to err_fp at once; diagnostics are not held back. A
-// report the -e file cannot take goes to standard error instead, so that no
-// failure goes unexplained. True if the report was written somewhere.
-static bool WriteReport(const char* format, va_list args, bool last) {
+// Writes a whole report to err_fp at once; diagnostics are not held back.
+// Each report is an act of the guard. A report the -e file cannot take goes
+// to standard error instead, so that no failure goes unexplained; one the
+// guard refuses there goes to standard error too, with the refusal, and ends
+// the run. Where standard error is no safe place either, the run ends at
+// once, writing nothing more.
+static void WriteReport(const char* format, va_list args, bool warning) {
+  std::string message;
+  AppendFormat(message, format, args);
   std::string report;
   ReportPrefix(report);
-  AppendFormat(report, format, args);
-  report += '\n';
-  if (err_fp != &std_err) {
+  report += message + '\n';
+  WalkStop refused;
+  if (err_fp != &std_err && !(refused = ReportAct(err_fp->fd, warning))) {
     PutString(*err_fp, report);
-    if (Flush(*err_fp)) return true;
+    if (Flush(*err_fp)) return;
+    report_failed = true;
   }
-  return WriteToStandardError(report, last);
+  if (ReportAct(STDERR_FILENO, warning)) Exit(1);
+  PutString(std_err, report);
+  if (refused && refused.message != message) {
+    ReportPrefix(report.erase());
+    PutString(std_err, report + refused.message + '\n');
+  }
+  if (!Flush(std_err)) report_failed = true;
+  if (refused) Exit(1);
 }
 
-bool Report(const char* format, ...) {
+void Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  bool written = WriteReport(format, args, false);
+  WriteReport(format, args, true);
   va_end(args);
-  return written;
 }
 
-bool LastReport(const char* format, ...) {
+void LastReport(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  bool written = WriteReport(format, args, true);
+  WriteReport(format, args, false);
   va_end(args);
-  return written;
 }
 
 void Fatal(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteReport(format, args, true);
+  WriteReport(format, args, false);
   va_end(args);
   Exit(1);
 }
@@ -136,10 +139,25 @@ void DocumentWriteFailed(Output& out) {
   Fatal("cannot write standard output");
 }
 
+// The last flush is an act: a document the guard refuses there is dropped,
+// each stream at once, then the refusal reported unless the run already
+// fails. A report made here may end the run again.
 void Exit(int status) {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    WalkStop refused;
+    for (Output* out : {&std_out, out_file}) {
+      WalkStop stop = out != nullptr ? DocumentAct(out->fd, false) : WalkStop{};
+      if (stop) out->next = out->buffer;
+      if (stop && !refused) refused = stop;
+    }
+    if (refused && status == 0) LastReport("%s", refused.message.c_str());
+    if (refused) status = 1;
+  }
   // A failed write here is reported, and ends the process with status 1.
   Flush(std_out);
   if (out_file != nullptr) Flush(*out_file);
   Flush(*err_fp);
-  std::exit(status);
+  std::exit(report_failed ? 1 : status);
 }

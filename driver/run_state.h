@@ -39,13 +39,6 @@ extern Output std_err;
 extern Output* out_file;
 extern const char* out_file_name;
 
-// Called before a report goes to standard error, as the place for reports
-// or instead of an -e file that could not take it, with `last` set for the
-// report that ends the run: false where standard error is no safe place for
-// it. Set by the walk, whose guard knows the files of the run; none: always
-// safe.
-extern bool (*let_report_through_standard_error)(bool last);
-
 // Gives every run-state variable its default and attaches the standard streams.
 void SetDefaults();
 
@@ -56,12 +49,12 @@ void ReportPrefix(std::string& report);
 // Appends printf-style text to `text`.
 void AppendFormat(std::string& text, const char* format, va_list args);
 
-// A diagnostic that lets the work go on: prefix, message, newline. Returns
-// whether it was written.
-[[gnu::format(printf, 1, 2)]] bool Report(const char* format, ...);
+// A warning, made while a file is converted: prefix, message, newline. A
+// report that reaches no file makes the exit status 1.
+[[gnu::format(printf, 1, 2)]] void Report(const char* format, ...);
 
-// The diagnostic that ends the run, as Report; the caller exits.
-[[gnu::format(printf, 1, 2)]] bool LastReport(const char* format, ...);
+// A report that ends the run, as Report; the caller exits.
+[[gnu::format(printf, 1, 2)]] void LastReport(const char* format, ...);
 
 // A diagnostic after which the process exits with status 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void Fatal(const char* format, ...);
@@ -70,7 +63,9 @@ void AppendFormat(std::string& text, const char* format, va_list args);
 // ends the run at once, with a report naming the stream.
 [[noreturn]] void DocumentWriteFailed(Output& out);
 
-// Flushes the outputs and ends the process.
+// Flushes the outputs and ends the process, with status 1 where a report
+// failed to be written. The document is dropped, not flushed, where the
+// guard refuses its last flush.
 [[noreturn]] void Exit(int status);
 
 #endif  // TARVEX_DRIVER_RUN_STATE_H

@@ -21,12 +21,14 @@
 namespace fs = std::filesystem;
 
 // A file the case creates before the run, or expects afterwards. A name
-// ending in "/" is a directory; a file with a link target is a link to it.
+// ending in "/" is a directory; a file with a link target is a link to it,
+// or, made while the run reads a FIFO, that target moved to the name.
 struct File {
   std::string name;
   std::string text;
   std::string link_to = {};
   bool symbolic = false;
+  bool moved = false;  // as "mv link_to name" makes it
 };
 
 inline File HardLink(const std::string& name, const File& target) {
@@ -50,15 +52,15 @@ struct Case {
   // standard output is captured.
   RunOptions options = {};
   // Links made while the run reads the FIFO "fifo.c", which then ends
-  // empty: names that reach a file of the run only after the look at the
-  // names before the walk.
+  // empty: names that reach a file of the run only from an act after the
+  // FIFO's open on.
   std::vector<File> made_while_reading_fifo = {};
 };
 
 // Makes the FIFO "fifo.c", and returns what the test does while the run
 // goes on (RunOptions::while_running): once the run has opened the FIFO, it
 // makes `links`, each in the place of whatever had its name (as "ln -f"
-// does), calls `made`, then ends the FIFO's text. Where the run ends
+// or "mv" does), calls `made`, then ends the FIFO's text. Where the run ends
 // without opening it, no link is made. A link that cannot be made (its
 // target missing) is left out.
 inline std::function<bool()> MakeLinksWhileReadingFifo(const std::vector<File>& links,
@@ -73,6 +75,10 @@ inline std::function<bool()> MakeLinksWhileReadingFifo(const std::vector<File>& 
     if (fd < 0) return false;
     for (const File& link : links) {
       std::error_code error;
+      if (link.moved) {
+        fs::rename(sandbox.Path(link.link_to), sandbox.Path(link.name), error);
+        continue;
+      }
       fs::remove(sandbox.Path(link.name), error);
       if (link.symbolic) {
         fs::create_symlink(link.link_to, sandbox.Path(link.name), error);

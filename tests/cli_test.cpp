@@ -325,20 +325,20 @@ TEST(CliTest, Streams) {
        "tarvex a.c 2,0: cannot write output file /dev/full\n", 1},
       {"raw_o_full", {kA}, {"-r", "-i", "a.c", "-o", "/dev/full"}, "",
        "tarvex a.c 2,0: cannot write output file /dev/full\n", 1},
-      // A report the -e file cannot take goes to standard error; it is no
-      // failure of the document.
-      {"e_full", {warns}, {"-e", "/dev/full", "w.c"},
-       Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing, warning, 0},
+      // A report the -e file cannot take goes to standard error, and the
+      // failed write makes the status 1 at the end.
+      {"e_full", {warns}, {"-e", "/dev/full", "w.c", "-n"},
+       Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing, warning, 1},
       {"e_and_o_full", {warns}, {"-e", "/dev/full", "-o", "/dev/full", "w.c"}, "",
        warning + "tarvex w.c 3,0: cannot write output file /dev/full\n", 1},
       // -V and -u succeed only where the line they were asked for is
-      // written, to standard error or to the -e file.
+      // written, to standard error or to the -e file, and no write failed.
       {"V_stderr_full", {}, {"-V"}, "", "", 1, {}, {.stderr_to = "/dev/full"}},
       {"u_stderr_full", {}, {"-u"}, "", "", 1, {}, {.stderr_to = "/dev/full"}},
       {"V_e_and_stderr_full", {}, {"-e", "/dev/full", "-V"}, "", "", 1, {},
        {.stderr_to = "/dev/full"}},
       {"V_e_full_stderr_takes_it", {}, {"-e", "/dev/full", "-V"}, "", "tarvex: " + kVersion + "\n",
-       0},
+       1},
       // Like other filters, ended by SIGPIPE when nobody reads the output;
       // with SIGPIPE ignored, by the failed write.
       {"stdout_closed_pipe", {kA}, {"a.c"}, "", "", 128 + SIGPIPE, {},
@@ -382,22 +382,24 @@ TEST(CliTest, MoreFilesThanOpenFilesLimit) {
   c.out += kClosing;
   Check(c);
 
-  // Each -e file is closed when the next takes the reports.
-  const File warns{"w.c", "s = \"ab\nx;\n"};
-  Case e{"thirty_e_files_limit_16",
-         {warns},
-         {},
-         Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing,
-         "",
-         0};
-  e.options.open_files = 16;
-  for (int i = 0; i < 30; ++i) {
-    std::string name = "e" + std::to_string(i) + ".log";
-    e.args.insert(e.args.end(), {"-e", name});
-    e.written.push_back({name, i == 29 ? "tarvex w.c 2,0: unterminated C string\n" : ""});
+  // Each -e file stays open, for a later -e to go on in it: past the limit
+  // of open files the next one cannot be opened, and the last one opened
+  // says so. How many open depends on the descriptors the run inherits.
+  Sandbox sandbox;
+  std::vector<std::string> args;
+  for (int i = 0; i < 30; ++i) args.insert(args.end(), {"-e", "e" + std::to_string(i) + ".log"});
+  RunResult result = sandbox.Run(args, {.open_files = 16});
+  EXPECT_EQ(result.status, 1);
+  const std::map<std::string, std::string> files = sandbox.Files();
+  ASSERT_GT(files.size(), 1u);
+  ASSERT_LT(files.size(), 16u);
+  const std::string last = "e" + std::to_string(files.size() - 1) + ".log";
+  for (const auto& [name, text] : files) {
+    EXPECT_EQ(text, name == last ? "tarvex: cannot open error file e" +
+                                       std::to_string(files.size()) + ".log\n"
+                                 : "")
+        << name;
   }
-  e.args.push_back("w.c");
-  Check(e);
 }
 
 }  // namespace

@@ -87,6 +87,17 @@ TEST(FaultTest, WriteFailsPartWay) {
   }
 }
 
+// An -e file that cannot take a report is not the last word: the reports
+// after a later -e reach that file.
+TEST(FaultTest, ReportsReachTheErrorFileNamedAfterOneThatFailed) {
+  Sandbox sandbox;
+  sandbox.Create("w.c", "s = \"ab\nx;\n");
+  RunResult result =
+      sandbox.Run({"-e", "/dev/full", "w.c", "-e", "log", "w.c"}, {.stdout_to = "/dev/null"});
+  EXPECT_EQ(ReadFile(sandbox.Path("log")), "tarvex w.c 2,0: unterminated C string\n")
+      << "standard error: " << result.err;
+}
+
 // A producer that never stops, behind a FIFO: a failed write ends the run
 // while the producer is still writing, rather than when it ends.
 TEST(FaultTest, WriteFailsWhileInputGoesOn) {
@@ -144,13 +155,14 @@ TEST(FaultTest, StandardErrorClosed) {
   EXPECT_TRUE(doc.starts_with("@SysInclude")) << doc;
   EXPECT_TRUE(doc.ends_with("s = {@S \"a\\\\tb\"};\nx")) << doc;
 
-  // The document written to it by name fails; reports to it are dropped.
+  // The document written to it by name fails; a report to it fails too,
+  // which makes the status 1 at the end.
   sandbox.Create("w.c", "s = \"ab\nx;\n");
   result = sandbox.Run({"-o", "/dev/stderr", "w.c"}, {.stderr_closed = true});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   result = sandbox.Run({"-e", "/dev/stderr", "w.c"}, {.stderr_closed = true});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with("@End @Text\n")) << result.out;
   // What holds it is empty, and no file of the run: read and written by
   // name, it collides with nothing.

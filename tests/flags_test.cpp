@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/flags.h"
+#include "driver/values.h"
 
 namespace {
 

@@ -24,9 +24,8 @@
 namespace {
 
 // No file the run reads is emptied or written by -o or -e, however it is
-// named: such a command line is refused before anything is opened for
-// writing or read, and every file stays as it was. So is -e naming the -o
-// file.
+// named: the open is refused, what was written before stays, and every
+// input stays as it was. So is -e naming the -o file.
 TEST(CliTest, OutputNamesAFileTheRunReads) {
   const File hard = HardLink("h.c", kA);
   const File sym = SymbolicLink("l.c", kA);
@@ -35,45 +34,49 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
   const std::string e_is_a = "tarvex: input file a.c is the error file\n";
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const File both{"both.k", "old text\n"};
+  const std::string a_doc = Prologue() + Heading("a.c") + "int a;\n";
+  const std::string a_end = "tarvex a.c 2,0: ";
 
   // clang-format off
   const std::vector<Case> cases = {
       {"o_before_input", {kA}, {"-o", "a.c", "a.c"}, "", o_is_a, 1},
-      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"o_after_input", {kA}, {"a.c", "-o", "a.c"}, a_doc, a_end + o_is_a.substr(8), 1},
       {"o_relative_name", {kA}, {"-o", "a.c", "./a.c"}, "",
        "tarvex: input file ./a.c is the output file\n", 1},
-      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, "", o_is_a, 1},
+      {"o_hard_link", {kA, hard}, {"a.c", "-oh.c"}, a_doc, a_end + o_is_a.substr(8), 1},
       {"o_symbolic_link", {kA, sym}, {"-o", "l.c", "a.c"}, "", o_is_a, 1},
       {"o_names_a_later_input", {kA, old}, {"-o", "x", "a.c", "x"}, "",
        "tarvex: input file x is the output file\n", 1},
       {"e_before_input", {kA}, {"-e", "a.c", "a.c"}, "", e_is_a, 1},
-      {"e_after_input", {kA}, {"a.c", "-ea.c"}, "", e_is_a, 1},
+      {"e_after_input", {kA}, {"a.c", "-ea.c"}, a_doc, a_end + e_is_a.substr(8), 1},
       {"e_hard_link", {kA, hard}, {"-e", "h.c", "a.c"}, "",
        "tarvex: input file a.c is the error file\n", 1},
-      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"}, "",
-       "tarvex: input file l.c is the error file\n", 1},
+      {"e_symbolic_link", {kA, sym}, {"l.c", "-e", "a.c"},
+       Prologue() + Heading("l.c") + "int a;\n", "tarvex l.c 2,0: input file l.c is the error file\n", 1},
+      // The open that is not refused empties its file; the refusal goes
+      // where reports go.
       {"e_names_output", {warns, both}, {"-o", "both.k", "-e", "both.k", "w.c"}, "",
-       "tarvex: error file both.k is the output file\n", 1},
-      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "",
-       "tarvex: error file ./both.k is the output file\n", 1},
+       "tarvex: error file both.k is the output file\n", 1, {{"both.k", ""}}},
+      {"o_names_error_file", {warns, both}, {"-e", "./both.k", "-o", "both.k", "w.c"}, "", "", 1,
+       {{"both.k", "tarvex: error file ./both.k is the output file\n"}}},
 
-      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "", o_is_a, 1},
+      {"raw_o_names_input", {kA}, {"-r", "-i", "a.c", "-o", "a.c"}, "",
+       "tarvex a.c 1,0: input file a.c is the output file\n", 1},
       {"raw_i_names_output", {kA}, {"-r", "-o", "a.c", "-i", "a.c"}, "", o_is_a, 1},
       {"raw_o_symbolic_link", {kA, sym}, {"-r", "-o", "l.c", "-i", "a.c"}, "", o_is_a, 1},
-      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "", e_is_a, 1},
+      {"raw_e_names_input", {kA}, {"-r", "-i", "a.c", "-e", "a.c", "-o", "out.k"}, "",
+       "tarvex a.c 1,0: input file a.c is the error file\n", 1},
       // An input named later is found at the open that creates it, which
       // leaves the new file empty.
       {"input_made_by_earlier_e", {kA}, {"-e", "n.c", "-e", "e.log", "n.c"}, "",
        "tarvex: input file n.c is the error file\n", 1, {{"n.c", ""}}},
       {"o_names_earlier_e_file", {warns, both}, {"-e", "both.k", "-e", "e.log", "-o", "./both.k", "w.c"},
-       "", "tarvex: error file both.k is the output file\n", 1},
+       "", "", 1, {{"both.k", ""}, {"e.log", "tarvex: error file both.k is the output file\n"}}},
       {"raw_e_hard_link", {kA, hard}, {"-r", "-e", "h.c", "-i", "a.c", "-o", "out.k"}, "",
        e_is_a, 1},
 
-      // The look at the names ends where the walk would stop first: what
-      // comes before keeps its effect and its report. But no open writes a
-      // file that an input names, wherever the input stands: past a fault,
-      // past -V, as the value of a refused -i.
+      // No open writes a file that an input names, wherever the input
+      // stands: past a fault, past -V, as the value of a refused -i.
       {"input_past_unknown_flag", {kA}, {"-o", "a.c", "-x", "a.c"}, "", o_is_a, 1},
       {"input_past_missing_input", {kA}, {"-o", "a.c", "nosuch.c", "a.c"}, "", o_is_a, 1},
       {"input_past_V", {kA}, {"-e", "a.c", "-V", "a.c"}, "", e_is_a, 1},
@@ -88,8 +91,13 @@ TEST(CliTest, OutputNamesAFileTheRunReads) {
       // The values of -p, -f, -s and -v name no input.
       {"value_of_p_is_no_input", {kA}, {"-p", "fixed", "-o", "fixed", "a.c"}, "", "", 0,
        {{"fixed", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
-      // Where an open would fail, or the look cannot tell what it reaches
-      // (a link to no file yet, here in no folder), the look ends there.
+      {"value_of_s_is_no_input", {kA}, {"-s", "9p", "-o", "9p", "a.c"}, "", "", 0,
+       {{"9p", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      {"value_of_f_is_no_input", {kA}, {"-f", "Courier", "-o", "Courier", "a.c"}, "", "", 0,
+       {{"Courier", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      {"value_of_v_is_no_input", {kA}, {"-v", "1.1fx", "-o", "1.1fx", "a.c"}, "", "", 0,
+       {{"1.1fx", Prologue() + Heading("a.c") + "int a;\n" + kClosing}}},
+      // Where an open fails, it says so.
       {"o_into_no_folder", {kB}, {"-o", "nodir/x", "b.c", "-e", "b.c"}, "",
        "tarvex: cannot open output file nodir/x\n", 1},
       {"o_dangling_link_into_no_folder", {kB, {"dl", "", "nodir/x", true}},
@@ -152,6 +160,8 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
   const File hard = HardLink("h.k", out);
   const std::string document = Prologue() + Heading("a.c") + "int a;\n" + kClosing;
   const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string w_part = Prologue() + Heading("w.c") + "s = {@S \"ab";
+  const std::string w_doc = w_part + "\"}\nx;\n" + kClosing;
 
   // clang-format off
   const std::vector<Case> cases = {
@@ -161,10 +171,15 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
       {"stdout_wrote_document_before_o", {kA, kB}, {"a.c", "-o", "out.k", "b.c"}, "",
        "tarvex: input file b.c is the output file\n", 1, {}, {.stdout_to = "b.c"}},
-      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "",
-       "tarvex: error file out.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+      // -e going on in standard output's file takes it for the reports.
+      {"stdout_is_e_file", {warns, out}, {"-e", "out.k", "w.c"}, "", "", 1,
+       {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+       {.stdout_to = "out.k"}},
       {"stdout_is_later_e_file", {kA, warns, out, hard}, {"a.c", "-o", "o.k", "-e", "h.k", "w.c"},
-       "", "tarvex: error file h.k is the output file\n", 1, {}, {.stdout_to = "out.k"}},
+       "", "tarvex a.c 2,0: error file h.k is the output file\n", 1,
+       {{"o.k", ""}, {"out.k", "old text\n" + document.substr(0, document.size() - kClosing.size())},
+        {"h.k", "old text\n" + document.substr(0, document.size() - kClosing.size())}},
+       {.stdout_to = "out.k"}},
       // The refusal cannot go into the input either: nothing is written.
       {"stderr_is_input", {kA}, {"a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
       {"raw_stderr_is_input", {kA}, {"-r", "-i", "a.c", "-o", "out.k"}, "", "", 1, {},
@@ -174,12 +189,19 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
        {.stderr_to = "out.k"}},
       // Standard error counts for the rest of the run once a file has been
       // converted while reports went there, whatever -e comes after.
-      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, "", "", 1, {},
+      {"stderr_took_reports_before_e", {warns, kB}, {"w.c", "-e", "log", "b.c"}, w_part, "", 1, {},
        {.stderr_to = "b.c"}},
-      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, "", "", 1,
+      {"stderr_by_name_after_e", {warns}, {"w.c", "-e", "log", "/dev/stderr"}, w_part, "", 1,
        {{"err.k", ""}}, {.stderr_to = "err.k"}},
-      {"o_names_stderr_after_e", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"}, "",
-       "", 1, {{"out.k", "old text\ntarvex: error file out.k is the output file\n"}},
+      {"o_names_stderr_after_e", {kA, kB, out, warns}, {"w.c", "-e", "log", "-o", "out.k", "b.c"},
+       w_part + "\"}\nx;\n", "", 1,
+       {{"out.k", "old text\n" + warning},
+        {"log", "tarvex w.c 3,0: error file out.k is the output file\n"}},
+       {.stderr_to = "out.k"}},
+      // A conversion that made no report leaves standard error's file none.
+      {"o_names_stderr_after_quiet_file", {kA, kB, out}, {"a.c", "-e", "log", "-o", "out.k", "b.c"},
+       Prologue() + Heading("a.c") + "int a;\n", "", 0,
+       {{"log", ""}, {"out.k", "old text\n" + kPageBreak + Heading("b.c") + "int b;\n" + kClosing}},
        {.stderr_to = "out.k"}},
 
       // Where the document never goes to standard output, or reports never
@@ -194,9 +216,12 @@ TEST(CliTest, StandardStreamsShareNoFileWithTheRun) {
       // the document goes on in standard error's file.
       {"raw_o_names_stderr_after_e", {kA, out}, {"-r", "-i", "a.c", "-e", "e.log", "-o", "out.k"},
        "", "", 0, {{"e.log", ""}, {"out.k", "old text\nint a;\n"}}, {.stderr_to = "out.k"}},
-      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 0,
-       {{"both", warning + Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing}},
+      // Two opens of one file, as ">both 2>both" makes, are not joined.
+      {"stdout_and_stderr_one_file", {warns}, {"w.c"}, "", "", 1,
+       {{"both", "tarvex: standard output is the error file\n"}},
        {.stdout_to = "both", .stderr_to = "both"}},
+      {"stdout_and_stderr_joined", {warns}, {"w.c"}, "", "", 0,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_joined = true}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
@@ -231,20 +256,22 @@ TEST(CliTest, ReportsTheErrorFileCannotTake) {
       {"no_runaway", {{"x'.c", "int c = 'x;\n"}}, {"-e", "/dev/full", "x'.c"},
        Prologue() + Heading("x'.c") + "int c = {@L \"x;", "", 1, {},
        {.stderr_to = "x'.c", .file_size = 64 * 1024}},
-      // Places that are safe, as before.
-      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 0,
-       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_to = "both"}},
-      {"stderr_elsewhere", {warns}, {"-e", "/dev/full", "w.c", "-n"}, w_doc, warning, 0},
-      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 0, {},
+      // Standard output's file, opened apart: no safe place either.
+      {"stderr_shares_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 1,
+       {{"both", w_part}}, {.stdout_to = "both", .stderr_to = "both"}},
+      // Places that are safe, as before; the failed write makes the status 1.
+      {"stderr_joined_to_stdout", {warns}, {"-e", "/dev/full", "w.c"}, "", "", 1,
+       {{"both", warning + w_doc}}, {.stdout_to = "both", .stderr_joined = true}},
+      {"stderr_closed", {warns}, {"-e", "/dev/full", "w.c"}, w_doc, "", 1, {},
        {.stderr_closed = true}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
-// Where only the open can tell which file a name reaches, as for a link
-// made while the run goes on, the open refuses the collision before reading
-// or emptying the file; what was written before stays.
+// A link made while the run goes on is met at the next act, which refuses
+// the collision before reading or emptying the file, and drops the document
+// not yet written where its file is the one in conflict.
 TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   const File warns{"w.c", "s = \"ab\nx;\n"};
   const File to_k{"late", "", "n.k", true};
@@ -256,29 +283,31 @@ TEST(CliTest, CollisionSeenOnlyByTheOpen) {
   // clang-format off
   const std::vector<Case> cases = {
       {"input_links_to_o_file", {}, {"-o", "n.k", "fifo.c", "late"}, "",
-       "tarvex fifo.c 1,0: input file late is the output file\n", 1,
-       {{"n.k", Prologue() + Heading("fifo.c")}}, {}, {to_k}},
+       "tarvex fifo.c 1,0: input file late is the output file\n", 1, {{"n.k", ""}}, {}, {to_k}},
       // Once the document went to standard output, an input linked to its
       // file is refused at its read, after the files before it.
       {"input_links_to_stdout_file", {kA, kB}, {"a.c", "fifo.c", "b.c", "late.c"}, "",
-       "tarvex b.c 2,0: input file late.c is the output file\n", 1,
-       {{"doc", a_done + kPageBreak + Heading("b.c") + "int b;\n"}}, {.stdout_to = "doc"},
+       "tarvex b.c 2,0: input file late.c is the output file\n", 1, {{"doc", ""}},
+       {.stdout_to = "doc"},
        {{"late.c", "", "doc", true}}},
       // The report that ends the run meets the names as they are then: none
       // goes into standard error's file where an input is linked to it.
       {"last_report_into_a_linked_input", {kA}, {"a.c", "fifo.c", "-x", "late.c"}, "", "", 1,
-       {{"doc", a_done}}, {.stdout_to = "doc", .stderr_joined = true},
+       {{"doc", ""}}, {.stdout_to = "doc", .stderr_joined = true},
        {{"late.c", "", "doc", true}}},
-      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done, "", 1,
-       {{"n.k", warning + "tarvex fifo.c 1,0: input file late is the error file\n"}}, {}, {to_k}},
+      // The refusal cannot go into the -e file an input now names: it goes
+      // to standard error.
+      {"input_links_to_e_file", {warns}, {"-e", "n.k", "w.c", "fifo.c", "late"}, w_done,
+       "tarvex fifo.c 1,0: input file late is the error file\n", 1, {{"n.k", warning}}, {},
+       {to_k}},
       {"o_links_to_input", {kA}, {"a.c", "fifo.c", "-o", "late"}, a_done,
-       "tarvex fifo.c 1,0: output file late is the input file\n", 1, {}, {},
+       "tarvex fifo.c 1,0: input file a.c is the output file\n", 1, {}, {},
        {{"late", "", "a.c", true}}},
       {"e_links_to_input", {kA}, {"a.c", "fifo.c", "-e", "late"}, a_done,
        "tarvex fifo.c 1,0: input file a.c is the error file\n", 1, {}, {},
        {{"late", "", "a.c", true}}},
       // Standard error took a report, or the -e file could not take one:
-      // it counts as written from then on.
+      // it keeps REPORTS from then on.
       {"input_links_to_stderr_before_e", {warns}, {"w.c", "-e", "e.log", "fifo.c", "late.c"},
        w_done, "", 1,
        {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", warning}},
@@ -320,13 +349,13 @@ TEST(CliTest, NoWriteReachesAnInputTheLineNames) {
       {"stderr_is_raw_file_parameter", {kA, kB}, {"-r", "-i", "a.c", "-o", "out", "b.c"}, "", "",
        1, {{"out", ""}}, {.stderr_to = "b.c"}},
       {"stderr_is_input_after_V", {kA}, {"-V", "a.c"}, "", "", 1, {}, {.stderr_to = "a.c"}},
-      // A file converted while reports went to standard error counts as
-      // written there, though no report came: an input linked to it later
-      // is refused.
-      {"conversion_marks_stderr", {kA}, {"a.c", "-e", "e.log", "fifo.c", "late.c"},
-       Prologue() + Heading("a.c") + "int a;\n" + kPageBreak + Heading("fifo.c"), "", 1,
-       {{"e.log", "tarvex fifo.c 1,0: input file late.c is the error file\n"}, {"err.k", ""}},
-       {.stderr_to = "err.k"}, {{"late.c", "", "err.k", true}}},
+      // A file converted while reports went to standard error, with no
+      // report, leaves its file none: an input linked to it later is read.
+      {"quiet_conversion_leaves_stderr", {kA}, {"a.c", "-e", "e.log", "fifo.c", "late.c"},
+       Prologue() + Heading("a.c") + "int a;\n" + kPageBreak + Heading("fifo.c") + kPageBreak +
+           Heading("late.c") + kClosing,
+       "", 0, {{"e.log", ""}, {"err.k", ""}}, {.stderr_to = "err.k"},
+       {{"late.c", "", "err.k", true}}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
@@ -347,20 +376,108 @@ TEST(CliTest, StandardErrorNamedAgain) {
                 "s = {@S \"ab\"}\nx;\n" + kClosing}},
        {.stdout_to = "log", .stdout_opening = Opening::kEmpty, .stderr_joined = true}},
       {"refusal_names_first_e", {warns},
-       {"w.c", "-e", "/dev/stderr", "-e", "/proc/self/fd/2", "-o", "err.k"}, "", "", 1,
-       {{"err.k", "tarvex: error file /dev/stderr is the output file\n"}},
+       {"w.c", "-e", "/dev/stderr", "-e", "/proc/self/fd/2", "-o", "err.k"}, w_doc, "", 1,
+       {{"err.k", warning + "tarvex w.c 3,0: error file /dev/stderr is the output file\n"}},
        {.stderr_to = "err.k"}},
   };
   // clang-format on
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
+// Each act meets the names as they are at that moment: links made while the
+// run waits for a FIFO's writer are met by the next read, report or last
+// flush, and the document not yet written is dropped where its file is the
+// one in conflict. The shapes of a hostile user's runs.
+TEST(CliTest, EachActMeetsTheNamesAsTheyAreThen) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const File p{"p.txt", "old p text\n"};
+  const std::string fifo_doc = Prologue() + Heading("fifo.c");
+  const std::string w_part = fifo_doc + kPageBreak + Heading("w.c") + "s = {@S \"ab";
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const RunOptions stdout_p{.stdout_to = "p.txt", .stdout_opening = Opening::kReadWrite};
+  const RunOptions stderr_p{.stderr_to = "p.txt", .stderr_opening = Opening::kReadWrite};
+
+  // clang-format off
+  const std::vector<Case> cases = {
+      // The read: n1 now names standard output's file.
+      {"read_of_input_linked_to_stdout", {kA, p}, {"a.c", "fifo.c", "n1"}, "",
+       "tarvex fifo.c 1,0: input file n1 is the output file\n", 1, {{"n1", p.text}}, stdout_p,
+       {HardLink("n1", p)}},
+      // The last flush, after -V.
+      {"last_flush_after_V", {kA, p}, {"a.c", "fifo.c", "-V", "n1"}, "",
+       "tarvex fifo.c 1,0: " + kVersion + "\ntarvex fifo.c 1,0: input file n1 is the output file\n",
+       1, {{"n1", p.text}}, stdout_p, {HardLink("n1", p)}},
+      // The last flush of the -o file, which an input names now.
+      {"last_flush_of_o_file", {kA, kB}, {"-o", "out", "a.c", "fifo.c", "b.c"}, "",
+       "tarvex b.c 2,0: input file a.c is the output file\n", 1, {{"out", ""}, {"a.c", ""}}, {},
+       {{"a.c", "", "out", false}}},
+      // The -o file moved over an input's name.
+      {"last_flush_after_move", {kA, kB}, {"-o", "out", "a.c", "fifo.c", "b.c"}, "",
+       "tarvex b.c 2,0: input file a.c is the output file\n", 1, {{"a.c", ""}}, {},
+       {{"a.c", "", "out", false, true}}},
+      // A report into the -e file an input names now goes to standard
+      // error, with the refusal.
+      {"report_into_linked_e_file", {warns}, {"-e", "log", "fifo.c", "w.c", "-V", "n1"}, w_part,
+       warning + "tarvex w.c 2,0: input file n1 is the error file\n", 1,
+       {{"log", ""}, {"n1", ""}}, {}, {{"n1", "", "log", false}}},
+      // A report into standard error's file, which an input names now:
+      // nowhere safe, nothing written.
+      {"report_into_linked_stderr", {warns, p}, {"fifo.c", "w.c", "-x", "n1"}, w_part, "", 1,
+       {{"n1", p.text}}, stderr_p, {HardLink("n1", p)}},
+      {"report_into_stderr_linked_later_input", {warns}, {"fifo.c", "w.c", "late.c"}, w_part, "", 1,
+       {{"err.k", ""}, {"late.c", ""}}, {.stderr_to = "err.k"}, {{"late.c", "", "err.k", false}}},
+      // The first write into the -o file, after a FIFO wait.
+      {"first_write_into_linked_o_file", {kA}, {"fifo.c", "-o", "out.k", "late.c"}, fifo_doc,
+       "tarvex fifo.c 1,0: input file late.c is the output file\n", 1, {{"out.k", ""}}, {},
+       {{"late.c", "", "out.k", true}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) CheckAsEachUser(c);
+}
+
+// A name that cannot be looked up, here longer than the system takes, may
+// name any file: every open for writing and every document beginning in a
+// regular file is refused, naming it.
+TEST(CliTest, NameThatCannotBeLookedUp) {
+  std::string long_a;
+  while (long_a.size() < 5000) long_a += "./";
+  long_a += "a.c";
+  const std::string refusal = "tarvex: input file " + long_a + " is the output file\n";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"o_file", {kA}, {"-o", "a.c", long_a}, "", refusal, 1},
+      {"o_other_file", {kA}, {"-o", "out.k", long_a}, "", refusal, 1, {{"out.k", ""}}},
+      {"e_file", {kA}, {"-e", "a.c", long_a}, "",
+       "tarvex: input file " + long_a + " is the error file\n", 1},
+      {"stdout_file", {kA}, {long_a}, "", refusal, 1, {{"out.k", ""}}, {.stdout_to = "out.k"}},
+      // A socket loses nothing: the open of the input fails as ever.
+      {"stdout_socket", {kA}, {long_a}, "", "tarvex: cannot open input file " + long_a + "\n", 1,
+       {}, {.stdout_to = kSocket}},
+  };
+  // clang-format on
+  for (const Case& c : cases) Check(c);
+}
+
+// Reports in standard output's socket or pipe: it loses nothing, so the two
+// streams may share it.
+TEST(CliTest, ReportsIntoTheDocumentsSocket) {
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  Check({"e_dev_stdout_socket",
+         {warns},
+         {"-e", "/dev/stdout", "w.c"},
+         "tarvex w.c 2,0: unterminated C string\n" + Prologue() + Heading("w.c") +
+             "s = {@S \"ab\"}\nx;\n" + kClosing,
+         "",
+         0,
+         {},
+         {.stdout_to = kSocket}});
+}
+
 // Run by a user who may not open every file, as root may: standard output's
 // file, which the shell opened with more rights, by name, or an input. A
-// name for standard output still continues the stream, and the look at the
-// names ends where the walk would stop, and refuses what the names show
-// before anything is written. The suite often runs as root, for whom every
-// access succeeds.
+// name for standard output still goes on in the stream, and a name that
+// reaches it is refused where an input names it. The suite often runs as
+// root, for whom every access succeeds.
 TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   const bool root = geteuid() == 0;
   const uid_t user = OtherUser();
@@ -375,9 +492,13 @@ TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
   };
   const std::vector<Shape> shapes = {
       {{"b.c", "-o", "doc", "a.c"}, "kept\n" + document, "", 0},
-      {{"b.c", "-o", "/dev/stdout", "a.c", "-e", "a.c"},
+      {{"b.c", "-o", "doc", "a.c", "-x", "doc"},
        "kept\n",
-       "tarvex: input file a.c is the error file\n",
+       "tarvex: input file doc is the output file\n",
+       1},
+      {{"b.c", "-o", "/dev/stdout", "a.c", "-e", "a.c"},
+       "kept\n" + document.substr(0, document.size() - kClosing.size()),
+       "tarvex a.c 2,0: input file a.c is the error file\n",
        1},
       {{"b.c", "-o", "doc", "unread.c", "-e", "a.c", "a.c"},
        "kept\n" + Prologue() + Heading("b.c") + "int b;\n",
@@ -392,13 +513,85 @@ TEST(CliTest, AsAUserWhoMayNotOpenEveryFile) {
     const std::string unread = sandbox.Create("unread.c", "int u;\n");
     const std::string doc = sandbox.Create("doc", "kept\n");
     ASSERT_TRUE(!root || sandbox.GiveTo(user));
-    ASSERT_EQ(chmod(doc.c_str(), 0444), 0);
     ASSERT_EQ(chmod(unread.c_str(), 0), 0);
-    RunResult result = sandbox.Run(shape.args, {.stdout_to = "doc", .user = user});
+    RunResult result =
+        sandbox.Run(shape.args, {.stdout_to = "doc", .user = user, .stdout_mode = 0444});
     EXPECT_EQ(ReadFile(doc), shape.doc);
     EXPECT_EQ(result.err, shape.err);
     EXPECT_EQ(result.status, shape.status);
     EXPECT_EQ(ReadFile(sandbox.Path("a.c")), kA.text);
+  }
+}
+
+// A user who may not search a folder cannot look up a name in it, which may
+// then reach any file: here a hard link to it from a folder the user may
+// search. An open for writing, and the document beginning in a regular
+// file, are refused. And where a restrictive umask leaves a new -e file
+// unopenable by name, a later -e for it goes on in what the run holds.
+TEST(CliTest, AsAUserWhoMayNotSearchEveryFolder) {
+  const bool root = geteuid() == 0;
+  const uid_t user = OtherUser();
+  if (root && user == 0) GTEST_SKIP() << "no other user can reach the build folder";
+  const std::string refusal = "tarvex: input file locked/a.c is the output file\n";
+  struct Shape {
+    std::vector<std::string> args;
+    RunOptions options;
+    std::string err;
+  };
+  const std::vector<Shape> shapes = {
+      {{"-o", "pub/a.lnk", "locked/a.c"}, {}, refusal},
+      {{"locked/a.c"}, {.stdout_to = "pub/a.lnk"}, refusal},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.args[0]);
+    Sandbox sandbox;
+    const std::string a = sandbox.Create("locked/a.c", kA.text);
+    sandbox.Create("pub/");
+    ASSERT_EQ(link(a.c_str(), sandbox.Path("pub/a.lnk").c_str()), 0);
+    ASSERT_TRUE(!root || sandbox.GiveTo(user));
+    ASSERT_EQ(chmod(sandbox.Path("locked").c_str(), 0), 0);
+    RunOptions options = shape.options;
+    options.user = user;
+    RunResult result = sandbox.Run(shape.args, options);
+    EXPECT_EQ(result.err, shape.err);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ReadFile(sandbox.Path("pub/a.lnk")), kA.text);
+    ASSERT_EQ(chmod(sandbox.Path("locked").c_str(), 0755), 0);
+  }
+
+  const File warns{"w.c", "s = \"ab\nx;\n"};
+  const std::string warning = "tarvex w.c 2,0: unterminated C string\n";
+  const std::string w_doc = Prologue() + Heading("w.c") + "s = {@S \"ab\"}\nx;\n";
+  Case again{"umask_777_e_again",
+             {warns},
+             {"-e", "x", "w.c", "-e", "y", "w.c", "-e", "x", "w.c"},
+             w_doc + kPageBreak + Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kPageBreak +
+                 Heading("w.c") + "s = {@S \"ab\"}\nx;\n" + kClosing,
+             "",
+             0,
+             {{"x", warning + warning}, {"y", warning}},
+             {.user = user, .umask = 0777}};
+  Case collision{"umask_777_o_then_e",
+                 {warns},
+                 {"-o", "out", "-e", "out", "w.c"},
+                 "",
+                 "tarvex: error file out is the output file\n",
+                 1,
+                 {{"out", ""}},
+                 {.user = user, .umask = 0777}};
+  for (const Case& c : {again, collision}) {
+    SCOPED_TRACE(c.id);
+    Sandbox sandbox;
+    sandbox.Create("w.c", warns.text);
+    ASSERT_TRUE(!root || sandbox.GiveTo(user));
+    RunResult result = sandbox.Run(c.args, c.options);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+    for (const File& file : c.written) {
+      ASSERT_EQ(chmod(sandbox.Path(file.name).c_str(), 0644), 0);
+      EXPECT_EQ(ReadFile(sandbox.Path(file.name)), file.text) << file.name;
+    }
   }
 }
 
@@ -497,8 +690,8 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
       // Still refused, before anything is written.
       {"o_dev_stdout_is_input", {kA}, {"-o", "/dev/stdout", "a.c"}, "",
        "tarvex: input file a.c is the output file\n", 1, {}, {.stdout_to = "a.c"}},
-      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "",
-       "tarvex: error file /dev/stdout is the output file\n", 1, {}, appended},
+      {"e_dev_stdout_takes_document", {warns, kept}, {"-e", "/dev/stdout", "w.c"}, "", "", 1,
+       {{"log", "kept\ntarvex: error file /dev/stdout is the output file\n"}}, appended},
       // -o continuing standard output sends the document there as well.
       {"e_dev_stdout_after_o_dev_stdout", {warns, kept},
        {"-o", "/dev/stdout", "-e", "/dev/stdout", "w.c"}, "",
@@ -528,17 +721,23 @@ TEST(CliTest, NamesForStreamsTheRunWrites) {
        stderr_read_write},
       {"stderr_emptied_is_input", {kA}, {"a.c"}, "", "", 1, {{"a.c", ""}},
        {.stderr_to = "a.c", .stderr_opening = Opening::kEmpty}},
-      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"}, "",
-       "", 1, {}, stderr_read_write},
-      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"}, "", "", 1, {},
+      // Reports left standard error before anything was written there: the
+      // refusals go to the -e file.
+      {"stderr_is_input_other_refusal", {kA, kB}, {"-e", "e.log", "a.c", "b.c", "-o", "b.c"},
+       DocumentOf({a_doc, b_doc}).substr(0, DocumentOf({a_doc, b_doc}).size() - kClosing.size()),
+       "", 1, {{"e.log", "tarvex b.c 2,0: input file b.c is the output file\n"}},
        stderr_read_write},
+      {"e_dev_stderr_is_input", {kA}, {"-e", "e.log", "a.c", "-e", "/dev/stderr"},
+       Prologue() + Heading("a.c") + a_raw, "", 1,
+       {{"e.log", "tarvex a.c 2,0: input file a.c is the error file\n"}}, stderr_read_write},
       // The input comes after the collision on the line.
       {"refusal_before_the_input", {kA}, {"-r", "-o", "/dev/stderr", "-i", "a.c"}, "", "", 1, {},
        {.stderr_to = "a.c"}},
       {"usage_error_before_the_input", {kA}, {"-o", "x.k", "-o", "y.k", "a.c"}, "", "", 1,
        {{"x.k", ""}}, stderr_read_write},
       {"refusal_before_the_input_read_write", {kA, kB}, {"-e", "e.log", "b.c", "-o", "b.c", "a.c"},
-       "", "", 1, {}, stderr_read_write},
+       Prologue() + Heading("b.c") + "int b;\n", "", 1,
+       {{"e.log", "tarvex b.c 2,0: input file b.c is the output file\n"}}, stderr_read_write},
   };
   // clang-format on
   for (Case& c : cases) {

@@ -128,6 +128,22 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     throw std::runtime_error("socketpair failed");
   }
 
+  // In a coverage build: a run as another user cannot write the counts of
+  // the build, and a run under a file-size limit may fail to; what the
+  // counts' writer reports goes beside the sandbox, not into the run's files.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    environment.push_back(*variable);
+  }
+  const fs::path counts = root_ / "counts";
+  fs::create_directories(counts);
+  fs::permissions(counts, fs::perms::all);
+  environment.push_back("GCOV_ERROR_FILE=" + (counts / "errors").string());
+  if (options.user != 0) environment.push_back("GCOV_PREFIX=" + counts.string());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -150,6 +166,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
                   ? open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                   : open(options.stderr_to.c_str(), OpenFlags(options.stderr_opening), 0666);
     if (options.stderr_joined) err = out;
+    if (options.stdout_mode != 0 && chmod(stdout_to.c_str(), options.stdout_mode) != 0) _exit(126);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (stdout_to == kClosed) close(1);
@@ -166,8 +183,9 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
         (setgroups(0, nullptr) != 0 || setgid(options.user) != 0 || setuid(options.user) != 0)) {
       _exit(126);
     }
+    if (options.umask) umask(*options.umask);
     alarm(options.time_limit);  // stays set across exec
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ struct RunOptions {
   // Nonzero: the run is made by this user, once the streams are open (see
   // Sandbox::GiveTo), as a user's run is when the shell had more rights.
   uid_t user = 0;
+  // Nonzero: the mode standard output's file gets once it is open, as a
+  // shell with more rights opened it, whoever runs the suite.
+  mode_t stdout_mode = 0;
+  std::optional<mode_t> umask = {};  // the run's, set once the streams are open
   // Called again and again while the run goes on, until it returns true or
   // the run ends: what the test does meanwhile, in this process and its one
   // thread (an emulator may hang a child forked beside another thread).

@@ -13,8 +13,10 @@ run reads the FIFO "fifo.c".
         runs each line under strace and checks that no file is written from
         two offsets: every write into a regular file starts where the last
         write into that file ended, or appends, and no file the run wrote is
-        emptied afterwards. A file the shell opened twice (as in
-        "> log 2>> log") is the shell's choice, and left out.
+        emptied afterwards; that no file the run reads is written, nor read
+        after the run wrote it; and that no run whose write failed ends with
+        status 0. A file the shell opened twice (as in "> log 2>> log") is
+        the shell's choice, and left out of the offsets.
 
     property_replay.py compare lines.jsonl OLD NEW
         runs each line with both binaries and sorts the lines whose standard
@@ -47,6 +49,12 @@ def make_links(fifo, work, links, done):
         return  # the run ended without opening it
     for link in links:
         path = os.path.join(work, link["name"])
+        if link.get("moved"):
+            try:
+                os.rename(os.path.join(work, link["link_to"]), path)
+            except OSError:
+                pass
+            continue
         try:
             os.unlink(path)
         except OSError:
@@ -163,8 +171,8 @@ def shown(line):
             cmd += " " + fd + s["how"] + s["file"]
     parts.append(cmd)
     for link in line["links"]:
-        parts.append("while it reads fifo.c: ln -f" + ("s " if link["symbolic"] else " ")
-                     + link["link_to"] + " " + link["name"])
+        how = "mv " if link.get("moved") else "ln -fs " if link["symbolic"] else "ln -f "
+        parts.append("while it reads fifo.c: " + how + link["link_to"] + " " + link["name"])
     return "; ".join(parts)
 
 
@@ -176,16 +184,18 @@ STAT = re.compile(r"st_dev=makedev\((\w+), (\w+)\), st_ino=(\d+), st_mode=S_IF(\
 class Description:
     """An open file description: its file, where it writes, whether it appends."""
 
-    def __init__(self, name, append, offset=0):
+    def __init__(self, name, append, offset=0, reads=False):
         self.name = name
         self.append = append
         self.offset = offset
+        self.reads = reads  # opened for reading only
         self.file = None  # (dev, ino) once an fstat shows it, if a regular file
 
 
 def check_trace(line, trace):
     """The faults of one run's trace: writes from a second offset, files
-    emptied after the run wrote them."""
+    emptied after the run wrote them, files read and written; and whether a
+    write failed."""
     faults = []
     shared = line["err"]["how"] == "2>&1"
     out = Description("standard output", line["out"]["how"] == ">>")
@@ -193,7 +203,9 @@ def check_trace(line, trace):
     fds = {1: out, 2: err}
     ends = {}  # file -> where the last write into it ended; None after an append
     shell_twice = set()  # files the shell opened twice
+    read = set()  # files the run opened for reading
     writes = 0
+    failed = False
     with open(trace) as f:
         for text in f:
             m = CALL.match(text)
@@ -203,12 +215,16 @@ def check_trace(line, trace):
             first = params.split(",", 1)[0]
             if call == "openat" and result >= 0:
                 fds[result] = Description(params.split(",")[1].strip(),
-                                          "O_APPEND" in params)
+                                          "O_APPEND" in params, 0, "O_RDONLY" in params)
             elif call in ("newfstatat", "fstat") and first.isdigit() and result == 0:
                 d = fds.get(int(first))
                 s = STAT.search(params)
                 if d and s and s.group(4) == "REG":
                     d.file = (s.group(1) + ":" + s.group(2), s.group(3))
+                    if d.reads and d.file in ends:
+                        faults.append("%s read after the run wrote it" % d.name)
+                    if d.reads:
+                        read.add(d.file)
                     if out.file and err.file and out.file == err.file and out is not err:
                         shell_twice.add(out.file)
             elif call == "lseek" and result >= 0 and int(first) in fds:
@@ -217,11 +233,15 @@ def check_trace(line, trace):
                 d = fds.get(int(first))
                 if d and d.file in ends:
                     faults.append("%s emptied after the run wrote it" % d.name)
+            elif call in ("write", "pwrite64") and result < 0:
+                failed = True
             elif call in ("write", "pwrite64") and result > 0:
                 d = fds.get(int(first))
                 if d is None or d.file is None:
                     continue
                 writes += 1
+                if d.file in read:
+                    faults.append("%s written, a file the run read" % d.name)
                 start = None if d.append else d.offset
                 if call == "pwrite64":
                     start = int(params.rsplit(",", 1)[1])
@@ -235,7 +255,7 @@ def check_trace(line, trace):
                 ends[d.file] = None if start is None else start + result
                 if call == "write" and not d.append:
                     d.offset += result
-    return faults, writes
+    return faults, writes, failed
 
 
 def strace_all(lines, binary):
@@ -247,7 +267,10 @@ def strace_all(lines, binary):
         os.close(fd)
         try:
             status, _ = run(line, [binary], trace)
-            faults, writes = check_trace(line, trace)
+            faults, writes, failed = check_trace(line, trace)
+            if failed and status == 0:
+                faults.append("status 0 after a failed write")
+            counts["lines with a failed write"] += failed
             return line, status, faults, writes
         finally:
             os.unlink(trace)

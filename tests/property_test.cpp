@@ -1,7 +1,8 @@
 // A random run of command lines against the promise that the run loses no
 // data: -o, -e, raw mode, -i, file parameters and the names of the standard
 // streams, with standard output and error redirected into the run's files and
-// links made while the run reads a FIFO. After each run: every file the line
+// links made and files moved while the run reads a FIFO, and a name that
+// cannot be looked up (a loop of links). After each run: every file the line
 // names as an input holds what it held; no file holds the document's text or
 // a report of an input that, when they were written, reached that file; the
 // status is 0 or 1, and 0 comes with no refusal; the document and the reports
@@ -120,6 +121,8 @@ class Maker {
       targets.erase(targets.begin());  // a hard link needs its target
       line.files.push_back({"h1", "", Pick(targets), false});
     }
+    // A name that cannot be looked up, which may then name any file.
+    if (Chance(10)) line.files.push_back({"loop", "", "loop", true});
   }
 
   // A name the line gives an input: mostly the sources, at times a file the
@@ -133,8 +136,8 @@ class Maker {
       return "fifo.c";
     }
     if (Chance(5)) return Pick(kStreamNames);
-    return Pick(
-        std::vector<std::string>{"a.c", "b.c", "w.c", "l1", "h1", "out.k", "log", "gone.c", "sub"});
+    return Pick(std::vector<std::string>{"a.c", "b.c", "w.c", "l1", "h1", "out.k", "log", "gone.c",
+                                         "sub", "loop"});
   }
 
   // A name for -o or -e: never the FIFO, whose open for writing would wait.
@@ -183,18 +186,20 @@ class Maker {
   }
 
   // A link made during the run, over any name but the FIFO's, to a file of
-  // the run, to a name no file has yet, or (symbolic) to a stream's name.
+  // the run, to a name no file has yet, or (symbolic) to a stream's name;
+  // or a file of the run moved over such a name.
   File MakeLink() {
     std::string name = Pick(
         std::vector<std::string>{"out.k", "log", "log2", "new.k", "a.c", "b.c", "w.c", "l1", "h1"});
     std::vector<std::string> targets = {"a.c", "b.c", "w.c", "out.k", "log", "new.k"};
-    bool symbolic = Chance(50);
+    bool moved = Chance(20);
+    bool symbolic = !moved && Chance(50);
     if (symbolic) targets.insert(targets.end(), kStreamNames.begin(), kStreamNames.end());
     std::string target;
     do {
       target = Pick(targets);
     } while (target == name);
-    return {name, "", target, symbolic};
+    return {name, "", target, symbolic, moved};
   }
 
   std::mt19937_64 rng_;
@@ -229,7 +234,10 @@ std::string Shown(const Line& line) {
   redirect(line.out, "1");
   redirect(line.err, "2");
   for (const File& link : line.links) {
-    shown += std::string("; while it reads fifo.c: ln -f") + (link.symbolic ? "s " : " ") +
+    shown += std::string("; while it reads fifo.c: ") +
+             (link.moved      ? "mv "
+              : link.symbolic ? "ln -fs "
+                              : "ln -f ") +
              link.link_to + " " + link.name;
   }
   return shown;
@@ -258,7 +266,8 @@ std::string Json(std::uint64_t seed, std::uint64_t number, const Line& line) {
       if (text.size() > 1) text += ", ";
       text += "{\"name\": " + Quoted(file.name) + ", \"text\": " + Quoted(file.text) +
               ", \"link_to\": " + Quoted(file.link_to) +
-              ", \"symbolic\": " + (file.symbolic ? "true" : "false") + "}";
+              ", \"symbolic\": " + (file.symbolic ? "true" : "false") +
+              ", \"moved\": " + (file.moved ? "true" : "false") + "}";
     }
     return text + "]";
   };
@@ -570,8 +579,8 @@ class Trial {
   }
 
   static bool HasRefusal(const std::string& text) {
-    for (const char* refusal : {" is the output file", " is the error file", " is the input file",
-                                "cannot open", "cannot write"}) {
+    for (const char* refusal :
+         {" is the output file", " is the error file", "cannot open", "cannot write"}) {
       if (text.find(refusal) != std::string::npos) return true;
     }
     return false;
