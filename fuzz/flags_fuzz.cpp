@@ -8,10 +8,13 @@
 // and the arguments after it: the range and unit checks of -t and -T, the
 // value rule (the attached text, else the next argument unless it is missing
 // or begins with "-"), -p's styles and its second appearance, and the flags
-// that raw mode refuses; each stop with its report and status.
+// that raw mode refuses; each stop with its report and status, and what each
+// flag sets. -l and -L: 1 to 9 digits attached; -l's from 1, or nothing;
+// -L's "A-B" or "A-", A from 1 and B not below it, or nothing.
 //
 // Input layout: the arguments, separated by NUL bytes; the first is the text
 // the number readers read and the flags have attached.
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -25,6 +28,8 @@
 #include <system_error>
 #include <vector>
 
+#include "driver/flags.h"
+#include "driver/run_state.h"
 #include "driver/values.h"
 
 namespace {
@@ -158,6 +163,40 @@ Expected TabStop(char letter, const std::string& text, const Read& integer, cons
   return {};
 }
 
+// The value of the n digits of `text` at `at`, where they are 1 to 9.
+bool LineNumber(const std::string& text, std::size_t at, std::size_t n, int64_t& value) {
+  value = 0;
+  std::from_chars(text.data() + at, text.data() + at + std::min<std::size_t>(n, 9), value);
+  return n >= 1 && n <= 9;
+}
+
+// -l and -L: attached text only; what they set, or their stop. `text` is the
+// attached text.
+Expected LineStop(char letter, const std::string& text, int64_t& interval, int64_t& first,
+                  int64_t& last) {
+  const std::size_t n = Digits(text, 0);
+  if (letter == 'l') {
+    interval = 1;
+    if (text.empty()) return {};
+    if (n != text.size() || !LineNumber(text, 0, n, interval)) {
+      interval = 0;
+      return StopWith("usage: -l<number>");
+    }
+    if (interval == 0) return StopWith("-l: line number interval must be greater than 0");
+    return {};
+  }
+  if (text.empty()) return {};
+  int64_t a = 0;
+  int64_t b = 0;
+  bool ok = LineNumber(text, 0, n, a) && a >= 1 && n < text.size() && text[n] == '-';
+  const std::size_t m = ok ? Digits(text, n + 1) : 0;
+  ok = ok && n + 1 + m == text.size() && (m == 0 || (LineNumber(text, n + 1, m, b) && b >= a));
+  if (!ok) return StopWith("usage: -L<first>-<last>");
+  first = a;
+  last = b;
+  return {};
+}
+
 // Reads `-LETTER` followed by `args[0]` attached and the rest of `args` as
 // the arguments after it, and checks the stop, the argument the reader ends
 // on and what it sets against the restatement.
@@ -180,9 +219,14 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
   const char* set_text = nullptr;
   int style = 0;
   const std::string_view flag = argv[1];
+  int64_t interval = 0;
+  int64_t first = 1;
+  int64_t last = 0;
   if (letter == 't' || letter == 'T') {
     expected = TabStop(letter, args[0], integer, number);
     if (!args[0].empty()) set_text = argv[1] + 2;
+  } else if (letter == 'l' || letter == 'L') {
+    expected = LineStop(letter, args[0], interval, first, last);
   } else if (std::string_view("pfsvnVu").find(letter) == std::string_view::npos) {
     expected = StopWith("unknown command line flag " + std::string(flag));
   } else if (raw_mode) {
@@ -211,24 +255,28 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
   }
 
   int i = 1;
-  Setting setting;
-  const WalkStop stop =
-      ReadFormattingOrInformationFlag(argc, argv.data(), i, raw_mode, style_chosen, setting);
+  SetDefaults();
+  bool chosen = style_chosen;
+  const WalkStop stop = FormattingOrInformationFlag(argc, argv.data(), i, raw_mode, chosen);
   CHECK(stop.stops == expected.stops);
-  CHECK(!stop.collision);
   if (stop.stops) {
     CHECK(stop.message == expected.message);
     CHECK(stop.status == expected.status);
     return;
   }
   CHECK(i == end);
-  CHECK(setting.letter == letter);
-  CHECK(setting.text == set_text);
-  CHECK(setting.style == style);
-  if (letter == 't' && set_text != nullptr) CHECK(setting.tab_in == integer.integer);
+  const char* const options[] = {tabin_option, tabout_option, font_option, size_option,
+                                 line_option};
+  for (int k = 0; k < 5; ++k) CHECK(options[k] == ("tTfsv"[k] == letter ? set_text : nullptr));
+  CHECK(style_option == style);
+  CHECK(chosen == (style_chosen || letter == 'p'));
+  CHECK(headers_option == (letter == 'n' ? 0 : 1));
+  if (letter == 't' && set_text != nullptr) CHECK(tab_in == integer.integer);
   if (letter == 'T' && set_text != nullptr) {
-    CHECK(setting.tab_out == number.number && setting.tab_unit == number.unit);
+    CHECK(tab_out == number.number && tab_unit == number.unit);
   }
+  CHECK(tab_by_spacing == ((letter == 'T' && set_text != nullptr) || style > 1 ? 0 : 1));
+  CHECK(number_interval == interval && first_line == first && last_line == last);
 }
 
 }  // namespace
@@ -245,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const Read integer = CheckInteger(args[0]);
   const Read number = CheckNumberAndUnit(args[0]);
-  for (char letter : std::string_view("tTpfsvnVux")) {
+  for (char letter : std::string_view("tTlLpfsvnVux")) {
     for (bool raw_mode : {false, true}) {
       for (bool style_chosen : {false, true}) {
         CheckFlag(letter, args, raw_mode, style_chosen, integer, number);
