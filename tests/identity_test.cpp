@@ -435,6 +435,19 @@ TEST(CliTest, EachActMeetsTheNamesAsTheyAreThen) {
   for (const Case& c : cases) CheckAsEachUser(c);
 }
 
+// A file the run read keeps INPUT when no name reaches it any more: moved
+// while the run waits for a FIFO's writer over the name -o then opens.
+TEST(CliTest, ReadInputMovedOverTheOutputName) {
+  Sandbox sandbox;
+  sandbox.Create("a.c", kA.text);
+  const std::vector<File> moves = {{"x", "", "a.c", false, true}};
+  RunOptions options{.while_running = MakeLinksWhileReadingFifo(moves, sandbox)};
+  RunResult result = sandbox.Run({"a.c", "fifo.c", "-o", "x"}, options);
+  EXPECT_EQ(result.err, "tarvex fifo.c 1,0: input file a.c is the output file\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(sandbox.Path("x")), kA.text);
+}
+
 // A name that cannot be looked up, here longer than the system takes, may
 // name any file: every open for writing and every document beginning in a
 // regular file is refused, naming it.
@@ -447,6 +460,9 @@ TEST(CliTest, NameThatCannotBeLookedUp) {
   const std::vector<Case> cases = {
       {"o_file", {kA}, {"-o", "a.c", long_a}, "", refusal, 1},
       {"o_other_file", {kA}, {"-o", "out.k", long_a}, "", refusal, 1, {{"out.k", ""}}},
+      // A name through a file that is no folder names no file at all.
+      {"o_other_file_name_through_a_file", {kA}, {"-o", "out.k", "a.c/x"}, "",
+       "tarvex: cannot open input file a.c/x\n", 1, {{"out.k", ""}}},
       {"e_file", {kA}, {"-e", "a.c", long_a}, "",
        "tarvex: input file " + long_a + " is the error file\n", 1},
       {"stdout_file", {kA}, {long_a}, "", refusal, 1, {{"out.k", ""}}, {.stdout_to = "out.k"}},
