@@ -34,6 +34,7 @@ if(BUILD_TESTING)
     tests/property_test.cpp
     tests/fault_test.cpp
     tests/large_file_test.cpp
+    tests/stream_test.cpp
     tests/program_harness.cpp
     tests/skip_log.cpp)
   target_link_libraries(tarvex_test PRIVATE ${test_core} GTest::gtest_main)
