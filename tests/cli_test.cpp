@@ -135,7 +135,9 @@ TEST(CliTest, HelpAndVersion) {
   RunResult help = sandbox.Run({"--help"});
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with(kUsage + "\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with(
+      "usage: tarvex [FLAG | C-FILE]...   or   tarvex -r -i C-FILE -o FRAGMENT [FLAG]...\n"))
+      << help.out;
   // Its line for each flag: FlagListTest.
   EXPECT_NE(help.out.find("man tarvex"), std::string::npos);
 
