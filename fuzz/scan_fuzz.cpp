@@ -3,14 +3,23 @@
 // input: the result and the position agree with a small model of the state
 // machine, the whole scan with the rows applied a byte at a time apart from
 // the engines, every object the scanner opens is closed, and neither the block
-// size of the input nor the engine changes anything.
+// size of the input, the engine, nor the room left in the output buffer changes
+// anything. An input that ends inside a markup inclusion is scanned as it is in
+// a child process, which the scan must end after its report, and closed where
+// it ends for the rest. With the lines numbered and cut (-l, -L, chosen from
+// the settings bytes), the scan writes what the line model makes of the plain
+// scan's output, whatever the block size and the room left.
 //
 // Input layout: four bytes of settings, then the text.
 //   [0] tab_in (1..64; a larger one in operator mode)
 //   [1] tab_out, in halves (0.5..49.5)
 //   [2] tab_unit, one of cipmfsv
 //   [3] bit 0: start the position just below 2^31 columns, past 2^31 lines;
-//       bits 1-7: a third block size
+//       bits 1-7: a third block size, and how full the output buffer is
+//       when the engines' scans start (the more, the fuller)
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +31,7 @@
 #include "scan/scan.h"
 #include "scan/test_hooks.h"
 #include "stream/text_stream.h"
+#include "tests/line_model.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -73,10 +83,79 @@ bool ObjectsClosed(std::string_view out) {
   return !inside;
 }
 
-Scanned ScanOnce(std::string_view text, std::size_t block_size, int64_t line, int64_t pos) {
+Scanned ScanOnce(std::string_view text, std::size_t block_size, int64_t line, int64_t pos,
+                 std::size_t room = kOutputBlock) {
   line_num = line;
   line_pos = pos;
-  return ScanMemory(text, block_size);
+  return ScanMemory(text, block_size, room);
+}
+
+// The status of a child whose scan ended the process, as its exit handler
+// gives it (the fuzzer's own would take the exit for a finding).
+constexpr int kEndedTheProcess = 99;
+
+// The whole of what `file` holds.
+std::string ReadAll(FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+// Scans `raw` in a child process, in blocks of `block_size`, onto standard
+// output as tarvex does, so that a scan that ends the process writes what it
+// holds. `result` is the child's status: kEndedTheProcess, or another when
+// the scan returned or the child died.
+Scanned ScanInChild(std::string_view raw, std::size_t block_size, int64_t line, int64_t pos) {
+  FILE* out_file = std::tmpfile();
+  FILE* err_file = std::tmpfile();
+  if (out_file == nullptr || err_file == nullptr) Fail("no temporary file");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) Fail("fork failed");
+  if (child == 0) {
+    static Input in;
+    static Output err;
+    AttachMemoryInput(in, raw, block_size);
+    AttachOutput(std_out, fileno(out_file));
+    AttachOutput(err, fileno(err_file));
+    err_fp = &err;
+    line_num = line;
+    line_pos = pos;
+    std::atexit([] { _exit(kEndedTheProcess); });
+    Scan(in, std_out);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Scanned s;
+  s.result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  s.out = ReadAll(out_file);
+  s.err = ReadAll(err_file);
+  return s;
+}
+
+// `open` ends inside a markup inclusion, which `closed` closes where it ends:
+// under each engine the scan of `open` writes what that of `closed` wrote
+// before it (a line inclusion's closing newline aside), reports the position
+// `e` gives, and ends the process.
+void CheckEndInsideInclusion(const std::string& open, const Scanned& closed, const Expected& e,
+                             std::size_t block_size, int64_t line0, int64_t pos0) {
+  std::string out = closed.out;
+  if (e.end_state == State::LINE_INCLUSION) out.pop_back();
+  char report[128];
+  std::snprintf(report, sizeof report,
+                "tarvex f %lld,%lld: C text ended inside a Kesra inclusion\n",
+                static_cast<long long>(e.line), static_cast<long long>(e.pos));
+  for (const NamedEngine& named : kEngines) {
+    if (!UseEngine(named.engine)) continue;
+    Scanned s = ScanInChild(open, block_size, line0, pos0);
+    CHECK(s.result == kEndedTheProcess);
+    CHECK(s.out == out);
+    CHECK(s.err.ends_with(report));
+  }
+  UseFastestEngine();
 }
 
 bool Same(const Scanned& a, const Scanned& b) {
@@ -96,11 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int64_t line0 = high ? (int64_t{1} << 31) + 1 : 1;
   const int64_t pos0 = high ? (int64_t{1} << 31) - 300 : 0;
   const std::size_t third_block = 2 + (data[3] >> 1);
-  // An input that would end inside a markup inclusion ends the process; close
-  // the inclusion where the scanner's text ends, before any byte 26.
-  const std::string raw =
-      WithInclusionClosed(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
+  // An input that ends inside a markup inclusion ends the process: it is
+  // scanned so in a child, and closed where the scanner's text ends (before
+  // any byte 26) for the rest.
+  const std::string open(reinterpret_cast<const char*>(data) + 4, size - 4);
+  const std::string raw = WithInclusionClosed(open);
   const std::string text = Clean(raw);
+  // The engines' scans start with the output buffer nearly full: at most a
+  // little more room than a vector engine makes before a step, so that short
+  // texts meet its end, and long ones each room below that as they grow.
+  const std::size_t near_end =
+      static_cast<std::size_t>(RoomPerStep() + 64) * (128 - (data[3] >> 1)) / 128;
 
   for (int spacing = 1; spacing >= 0; --spacing) {
     tab_by_spacing = spacing;
@@ -122,14 +207,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       CHECK(whole.err.ends_with(report));
     }
     if (!e.inclusion) CHECK(ObjectsClosed(whole.out));
+    if (spacing && raw != open) {
+      CheckEndInsideInclusion(open, whole, Model(Clean(open), line0, pos0, tab_in), third_block,
+                              line0, pos0);
+    }
 
     for (const NamedEngine& named : kEngines) {
       if (!UseEngine(named.engine)) continue;
       for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
-        CHECK(Same(ScanOnce(raw, block, line0, pos0), whole));
+        CHECK(Same(ScanOnce(raw, block, line0, pos0, near_end), whole));
       }
     }
   }
   UseFastestEngine();
+
+  // The lines numbered and cut, tabs as spaces, from a file's first line.
+  tab_by_spacing = 1;
+  tab_in = 1 + data[0] % 64;
+  const Scanned plain = ScanOnce(raw, kInputBlock, 1, 0);
+  number_interval = data[1] % 4;  // 0: cut alone
+  first_line = 1 + data[2] % 4;
+  last_line = data[3] % 3 == 0 ? 0 : first_line + data[3] % 5;
+  if (number_interval == 0 && first_line == 1 && last_line == 0) number_interval = 1;
+  // The model knows lines read to the end alone.
+  const std::string lines =
+      plain.result == 1
+          ? ModelNumberedAndCut(text, plain.out, number_interval, first_line, last_line)
+          : "";
+  for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
+    const Scanned got = ScanOnce(raw, block, 1, 0, near_end);
+    CHECK(got.result == plain.result && got.err == plain.err);
+    CHECK(got.line_num == plain.line_num && got.line_pos == plain.line_pos);
+    if (plain.result == 1) CHECK(got.out == lines);
+  }
   return 0;
 }

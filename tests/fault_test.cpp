@@ -87,6 +87,17 @@ TEST(FaultTest, WriteFailsPartWay) {
   }
 }
 
+// An -e file that cannot take a report is not the last word: the reports
+// after a later -e reach that file.
+TEST(FaultTest, ReportsReachTheErrorFileNamedAfterOneThatFailed) {
+  Sandbox sandbox;
+  sandbox.Create("w.c", "s = \"ab\nx;\n");
+  RunResult result =
+      sandbox.Run({"-e", "/dev/full", "w.c", "-e", "log", "w.c"}, {.stdout_to = "/dev/null"});
+  EXPECT_EQ(ReadFile(sandbox.Path("log")), "tarvex w.c 2,0: unterminated C string\n")
+      << "standard error: " << result.err;
+}
+
 // A producer that never stops, behind a FIFO: a failed write ends the run
 // while the producer is still writing, rather than when it ends.
 TEST(FaultTest, WriteFailsWhileInputGoesOn) {

@@ -81,25 +81,29 @@ std::map<std::string, ValueForm> HelpForms(const std::string& help) {
 
 // Running a flag: the arguments around it and two values the walk would take
 // (or, for a flag that takes none, two texts to attach), each with an effect
-// of its own.
+// of its own; for a flag that takes a value, what the run with the first
+// shows of it (in its document, its reports, or a file as "NAME=TEXT").
 struct FlagTrial {
   std::vector<std::string> before;
   std::vector<std::string> after;
   std::string value;
   std::string other_value;
+  std::string shows = {};
 };
 
 const std::map<std::string, FlagTrial> kTrials = {
     {"-r", {{}, {"-i", "one.k", "-o", "out.k"}, "x", "y"}},
-    {"-i", {{"-r"}, {"-o", "out.k"}, "one.k", "two.k"}},
-    {"-o", {{}, {"a.c"}, "out.k", "other.k"}},
-    {"-e", {{}, {"w.c"}, "log", "other.log"}},
-    {"-p", {{}, {"t.c"}, "varying", "symbol"}},
-    {"-f", {{}, {"a.c"}, "Helvetica", "Palatino"}},
-    {"-s", {{}, {"a.c"}, "12p", "14p"}},
-    {"-v", {{}, {"a.c"}, "1.3fx", "1.5fx"}},
-    {"-t", {{}, {"t.c"}, "4", "2"}},
-    {"-T", {{}, {"t.c"}, "2c", "3c"}},
+    {"-i", {{"-r"}, {"-o", "out.k"}, "one.k", "two.k", "out.k=one\n"}},
+    {"-o", {{}, {"a.c"}, "out.k", "other.k", "out.k=@SysInclude"}},
+    {"-e", {{}, {"w.c"}, "log", "other.log", "log=tarvex w.c 2,0: unterminated C string\n"}},
+    {"-p", {{}, {"t.c"}, "varying", "symbol", "style  { varying }"}},
+    {"-f", {{}, {"a.c"}, "Helvetica", "Palatino", "font   { Helvetica }"}},
+    {"-s", {{}, {"a.c"}, "12p", "14p", "size   { 12p }"}},
+    {"-v", {{}, {"a.c"}, "1.3fx", "1.5fx", "line   { 1.3fx }"}},
+    {"-t", {{}, {"t.c"}, "4", "2", "\n    x\n"}},
+    {"-T", {{}, {"t.c"}, "2c", "3c", "tabout { 2c }"}},
+    {"-l", {{}, {"m.c"}, "2", "3", "\n      a;\n   2  b;\n"}},
+    {"-L", {{}, {"m.c"}, "2-3", "1-2", "@DP\nb;\nc;\n@End"}},
     {"-n", {{}, {"a.c"}, "x", "y"}},
     {"-V", {{}, {"a.c"}, "x", "y"}},
     {"-u", {{}, {"a.c"}, "x", "y"}},
@@ -108,12 +112,24 @@ const std::map<std::string, FlagTrial> kTrials = {
 // Everything a run leaves: its streams, its status and its files.
 using Outcome = std::tuple<std::string, std::string, int, std::map<std::string, std::string>>;
 
+// Whether the run left `text` on standard output or error, or in a file as
+// "NAME=TEXT".
+bool Shows(const Outcome& outcome, const std::string& text) {
+  const auto& [out, err, status, files] = outcome;
+  if (out.find(text) != std::string::npos || err.find(text) != std::string::npos) return true;
+  for (const auto& [name, content] : files) {
+    if ((name + "=" + content).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Runs `args` in a fresh folder holding the files the trials name.
 Outcome RunWithTrialFiles(const std::vector<std::string>& args) {
   Sandbox sandbox;
   sandbox.Create("a.c", "int a;\n");
   sandbox.Create("t.c", "\tx\n");
   sandbox.Create("w.c", "s = \"ab\nx;\n");
+  sandbox.Create("m.c", "a;\nb;\nc;\nd;\n");
   sandbox.Create("one.k", "one\n");
   sandbox.Create("two.k", "two\n");
   RunResult result = sandbox.Run(args);
@@ -127,11 +143,11 @@ std::vector<std::string> Joined(const FlagTrial& trial, const std::vector<std::s
   return args;
 }
 
-// The form the walk takes for `flag`: it takes an attached value when two
-// values give two outcomes, and takes it as the next argument too when that
-// gives what the attached value gives.
-ValueForm WalkedForm(const std::string& flag, const FlagTrial& trial) {
-  const Outcome attached = RunWithTrialFiles(Joined(trial, {flag + trial.value}));
+// The form the walk takes for `flag`, `attached` being the outcome of the
+// trial's value attached: it takes an attached value when two values give two
+// outcomes, and takes it as the next argument too when that gives what the
+// attached value gives.
+ValueForm WalkedForm(const std::string& flag, const FlagTrial& trial, const Outcome& attached) {
   if (attached == RunWithTrialFiles(Joined(trial, {flag + trial.other_value}))) {
     return ValueForm::kNone;
   }
@@ -168,7 +184,9 @@ TEST(FlagListTest, HelpHasALineForEachFlag) {
 }
 
 // The value each --help line shows is the value the walk takes, run both
-// ways. The long words stand alone on the command line and show none.
+// ways. The long words stand alone on the command line and show none. A
+// value whose effect is lost after the walk (in the document, say) is
+// reported as that, not as a walk that takes no value.
 TEST(FlagListTest, HelpShowsTheValueFormTheWalkTakes) {
   Sandbox sandbox;
   const std::string help = sandbox.Run({"--help"}).out;
@@ -183,7 +201,17 @@ TEST(FlagListTest, HelpShowsTheValueFormTheWalkTakes) {
     }
     auto trial = kTrials.find(flag);
     ASSERT_NE(trial, kTrials.end()) << flag << ": no trial for it above";
-    ValueForm walked = WalkedForm(flag, trial->second);
+    const FlagTrial& run = trial->second;
+    const Outcome attached = RunWithTrialFiles(Joined(run, {flag + run.value}));
+    if (!run.shows.empty() && !Shows(attached, run.shows)) {
+      ADD_FAILURE() << flag << run.value << ": the run does not show "
+                    << testing::PrintToString(run.shows)
+                    << " in its document, reports or files; standard output:\n"
+                    << std::get<0>(attached) << "standard error:\n"
+                    << std::get<1>(attached);
+      continue;
+    }
+    ValueForm walked = WalkedForm(flag, run, attached);
     EXPECT_EQ(walked, form) << flag << ": --help shows " << FormName(form) << ", the walk takes "
                             << FormName(walked);
   }

@@ -1,9 +1,10 @@
 #!/bin/sh
 # The manual's samples are what tarvex writes: the prologue for the default
-# settings, followed by an empty line, then the heading of wordfreq.c; the
-# report of its command line that appends to an input, which stays as it
-# was; and the greet.c of its EXAMPLES, which is examples/greet.c, and what
-# follows the prologue and the heading in its document.
+# settings, followed by an empty line, then the heading of wordfreq.c; each
+# session it shows, a block of one "$ tarvex" command line and what it
+# prints, run on copies of the examples, whose files stay as they were; and
+# the greet.c of its EXAMPLES, which is examples/greet.c, and what follows
+# the prologue and the heading in its document.
 # usage: man_samples.sh MANPAGE SCRATCHDIR [EMULATOR...] TARVEX   (run in examples/;
 # TARVEX by an absolute path)
 set -u
@@ -24,7 +25,6 @@ sample() {
 }
 sample prologue "For the default settings the prologue reads:"
 sample heading "is in force, each file then gets a heading:"
-sample refused "For example, with the document appended to one of the inputs:"
 sample greet.c "holding"
 sample greet.out "becomes, after the prologue and the heading,"
 status=0
@@ -36,15 +36,24 @@ compare() {
 "$@" wordfreq.c > "$scratch/wordfreq.kesra" || { echo "tarvex wordfreq.c: status $?"; exit 1; }
 head -n "$(wc -l < "$scratch/opening")" "$scratch/wordfreq.kesra" > "$scratch/wordfreq.opening"
 compare "$scratch/opening" "$scratch/wordfreq.opening" "the prologue and the heading"
-# The refused command line, run on copies of the examples, with the
-# manual's "tarvex" the one under test.
-mkdir "$scratch/refused.dir" && cp greet.c wordfreq.c "$scratch/refused.dir" || exit 1
-command=$(sed -n '1s/^\$ tarvex //p' "$scratch/refused")
-sed 1d "$scratch/refused" > "$scratch/refused.report"
-(cd "$scratch/refused.dir" && eval "\"\$@\" $command") 2> "$scratch/refused.err"
-[ $? = 1 ] || { echo "$command: status other than 1"; status=1; }
-compare "$scratch/refused.report" "$scratch/refused.err" "the report of '$command'"
-compare wordfreq.c "$scratch/refused.dir/wordfreq.c" "wordfreq.c after '$command'"
+# The sessions, each in a file of its own, with the manual's "tarvex" the
+# one under test.
+awk -v dir="$scratch" '/^\.Bd -literal/ { n = 0; next }
+  /^\.Ed$/ { if (n > 1 && session) { count++; printf "%s", text > (dir "/session." count) }
+    n = 0; session = 0; next }
+  { n++; if (n == 1) { session = /^\$ tarvex /; text = "" } else if (/^\$ /) session = 0
+    text = text $0 "\n" }' "$page"
+[ -e "$scratch/session.1" ] || { echo "$page: no session shown"; exit 1; }
+for session in "$scratch"/session.*; do
+  command=$(sed -n '1s/^\$ tarvex //p' "$session")
+  sed 1d "$session" | sed 's/\\e/\\/g' > "$session.printed"
+  rm -rf "$session.dir" && mkdir "$session.dir" && cp ./*.c ./*.h "$session.dir" || exit 1
+  (cd "$session.dir" && eval "\"\$@\" $command") > "$session.got" 2>&1
+  compare "$session.printed" "$session.got" "what '$command' prints"
+  for file in ./*.c ./*.h; do
+    cmp -s "$file" "$session.dir/$file" || { echo "$file: changed by '$command'"; status=1; }
+  done
+done
 compare "$scratch/greet.c" greet.c "greet.c"
 "$@" greet.c > "$scratch/greet.kesra" || { echo "tarvex greet.c: status $?"; exit 1; }
 sed '1,/^@DP$/d' "$scratch/greet.kesra" > "$scratch/greet.body"

@@ -27,27 +27,32 @@ struct Scanned {
 };
 
 // Scans `text` from the position the run state holds, fed in blocks of the
-// sizes `blocks` gives in turn, the last repeated, with the engine in use.
-inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::size_t> blocks) {
+// sizes `blocks` gives in turn, the last repeated, with the engine in use,
+// into an output buffer that has `room` bytes left before its end.
+inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::size_t> blocks,
+                                  std::size_t room = kOutputBlock) {
   static Input in;  // too large for the stack of a death test's child
   static Output out;
   static Output err;
   Scanned s;
   AttachMemoryInput(in, text, blocks);
   AttachMemoryOutput(out, &s.out);
+  out.next = out.end - room;
   AttachMemoryOutput(err, &s.err);
   err_fp = &err;
   s.result = Scan(in, out);
   Flush(out);
   Flush(err);
+  s.out.erase(0, kOutputBlock - room);  // what filled the buffer before the scan
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
 }
 
 // As ScanMemoryInBlocks, every block of `block_size` bytes.
-inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock) {
-  return ScanMemoryInBlocks(text, std::span(&block_size, 1));
+inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock,
+                          std::size_t room = kOutputBlock) {
+  return ScanMemoryInBlocks(text, std::span(&block_size, 1), room);
 }
 
 // The reference's view of the streams: the whole text, cleaned as text mode

@@ -29,11 +29,13 @@ if(BUILD_TESTING)
     tests/scan_tables_test.cpp
     tests/flags_test.cpp
     tests/flag_list_test.cpp
+    tests/line_flags_test.cpp
     tests/cli_test.cpp
     tests/identity_test.cpp
     tests/property_test.cpp
     tests/fault_test.cpp
     tests/large_file_test.cpp
+    tests/stream_test.cpp
     tests/program_harness.cpp
     tests/skip_log.cpp)
   target_link_libraries(tarvex_test PRIVATE ${test_core} GTest::gtest_main)
