@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -127,8 +128,11 @@ Scanned ScanInChild(std::string_view raw, std::size_t block_size, int64_t line, 
     Scan(in, std_out);
     _exit(0);
   }
+  // The fuzzer's timeout alarm interrupts the wait now and then.
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) != child) {
+    if (errno != EINTR) Fail("waitpid failed");
+  }
   Scanned s;
   s.result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   s.out = ReadAll(out_file);
