@@ -25,6 +25,8 @@
 #include <system_error>
 #include <vector>
 
+#include "driver/flags.h"
+#include "driver/run_state.h"
 #include "driver/values.h"
 
 namespace {
@@ -158,9 +160,32 @@ Expected TabStop(char letter, const std::string& text, const Read& integer, cons
   return {};
 }
 
+// What a formatting flag sets: the run state, and whether -p was met.
+struct Settings {
+  int headers;
+  int style;
+  const char* font;
+  const char* size;
+  const char* line;
+  const char* tabin;
+  const char* tabout;
+  int spacing;
+  int32_t interval;
+  float width;
+  char unit;
+  bool style_chosen;
+  bool operator==(const Settings&) const = default;
+};
+
+Settings Current(bool style_chosen) {
+  return {headers_option, style_option,   font_option, size_option, line_option, tabin_option,
+          tabout_option,  tab_by_spacing, tab_in,      tab_out,     tab_unit,    style_chosen};
+}
+
 // Reads `-LETTER` followed by `args[0]` attached and the rest of `args` as
-// the arguments after it, and checks the stop, the argument the reader ends
-// on and what it sets against the restatement.
+// the arguments after it, from the defaults, and checks the stop, the
+// argument the reader ends on and what it sets against the restatement. A
+// flag that stops sets nothing.
 void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode, bool style_chosen,
                const Read& integer, const Read& number) {
   const std::string& text = args[0];  // for the messages of CHECK
@@ -174,15 +199,26 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
   // The value rule, for the flags that take one.
   const bool next_taken = args[0].empty() && argc > 2 && argv[2][0] != '-';
   const char* value = !args[0].empty() ? argv[1] + 2 : next_taken ? argv[2] : nullptr;
+  const char* attached = args[0].empty() ? nullptr : argv[1] + 2;
 
+  SetDefaults();
+  const Settings before = Current(style_chosen);
+  Settings set = before;
   Expected expected;
   int end = 1;  // the argument the reader ends on
-  const char* set_text = nullptr;
-  int style = 0;
   const std::string_view flag = argv[1];
-  if (letter == 't' || letter == 'T') {
+  if (letter == 't') {
     expected = TabStop(letter, args[0], integer, number);
-    if (!args[0].empty()) set_text = argv[1] + 2;
+    set.tabin = attached;
+    if (attached != nullptr) set.interval = integer.integer;
+  } else if (letter == 'T') {
+    expected = TabStop(letter, args[0], integer, number);
+    set.tabout = attached;
+    if (attached != nullptr) {
+      set.width = number.number;
+      set.unit = number.unit;
+      set.spacing = 0;
+    }
   } else if (std::string_view("pfsvnVu").find(letter) == std::string_view::npos) {
     expected = StopWith("unknown command line flag " + std::string(flag));
   } else if (raw_mode) {
@@ -191,7 +227,9 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
     expected = StopWith(letter == 'V' ? "tarvex Version 3.11 (December 1996)"
                                       : "usage: tarvex C-files   or   tarvex -r Kesra-files",
                         0);
-  } else if (letter != 'n') {
+  } else if (letter == 'n') {
+    set.headers = 0;
+  } else {
     end = next_taken ? 2 : 1;
     if (value == nullptr) {
       const char* usage = letter == 'p'   ? "usage: -p<printstyle>"
@@ -200,35 +238,30 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
                                           : "usage: -v<vsize>";
       expected = StopWith(usage);
     } else if (letter != 'p') {
-      set_text = value;
+      (letter == 'f' ? set.font : letter == 's' ? set.size : set.line) = value;
     } else if (style_chosen) {
       expected = StopWith("-p option appears twice");
     } else {
       const std::string_view name = value;
-      style = name == "fixed" ? 1 : name == "varying" ? 2 : name == "symbol" ? 3 : 0;
-      if (style == 0) expected = StopWith("unknown -p option " + std::string(name));
+      set.style = name == "fixed" ? 1 : name == "varying" ? 2 : name == "symbol" ? 3 : 0;
+      set.style_chosen = true;
+      if (set.style != 1) set.spacing = 0;
+      if (set.style == 0) expected = StopWith("unknown -p option " + std::string(name));
     }
   }
 
   int i = 1;
-  Setting setting;
-  const WalkStop stop =
-      ReadFormattingOrInformationFlag(argc, argv.data(), i, raw_mode, style_chosen, setting);
+  bool chosen = style_chosen;
+  const WalkStop stop = FormattingOrInformationFlag(argc, argv.data(), i, raw_mode, chosen);
   CHECK(stop.stops == expected.stops);
-  CHECK(!stop.collision);
   if (stop.stops) {
     CHECK(stop.message == expected.message);
     CHECK(stop.status == expected.status);
+    CHECK(Current(chosen) == before);
     return;
   }
   CHECK(i == end);
-  CHECK(setting.letter == letter);
-  CHECK(setting.text == set_text);
-  CHECK(setting.style == style);
-  if (letter == 't' && set_text != nullptr) CHECK(setting.tab_in == integer.integer);
-  if (letter == 'T' && set_text != nullptr) {
-    CHECK(setting.tab_out == number.number && setting.tab_unit == number.unit);
-  }
+  CHECK(Current(chosen) == set);
 }
 
 }  // namespace
