@@ -10,6 +10,7 @@ cmake --build --preset release
 bench/make-corpus.sh --big
 bench/run.sh --synthetic
 bench/scan-time.sh
+bench/engine-time.sh
 bench/stop-cost.sh
 bench/bounds.sh
 bench/callgrind.sh

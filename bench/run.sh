@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Throughput of tarvex against cat, in one sitting: usage: run.sh [--synthetic] [TARVEX] [CORPUSDIR]
+# Throughput of tarvex against cat, and of the numbered run (-l) against the plain one, in one sitting: usage: run.sh [--synthetic] [TARVEX] [CORPUSDIR]
 # (RUNS=n sets the run count). TARVEX defaults to the release build, built when missing.
 # Ends with the summary as a markdown table, naming the machine, the binary and the corpus.
 set -euo pipefail
@@ -25,7 +25,9 @@ bench() {
     -n 'raw > /dev/null' "$t -r -i $f -o /dev/null" \
     -n 'raw > file' "$t -r -i $f -o $o" \
     -n 'document > /dev/null' "$t $f > /dev/null" \
-    -n 'document > file' "$t $f > $o"
+    -n 'document > file' "$t $f > $o" \
+    -n 'document -l > /dev/null' "$t -l $f > /dev/null" \
+    -n 'document -l > file' "$t -l $f > $o"
   rm -f "$dir/run-output.tmp"
   # Each tarvex case is compared with the cat that writes to the same kind of target.
   {
@@ -39,7 +41,8 @@ import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 size = int(sys.argv[2])
 cases = ["`tarvex -r -i F -o /dev/null`", "`tarvex -r -i F -o file`",
-         "`tarvex F > /dev/null` (document mode)", "`tarvex F > file` (document mode)"]
+         "`tarvex F > /dev/null` (document mode)", "`tarvex F > file` (document mode)",
+         "`tarvex -l F > /dev/null` (lines numbered)", "`tarvex -l F > file` (lines numbered)"]
 targets = ["`cat F > /dev/null`", "`cat F > file`"]
 print(f"| case (`run.sh`, {sys.argv[3]} runs, means) | ms | MB/s | time against the same `cat` |")
 print("| --- | --- | --- | --- |")
@@ -48,6 +51,10 @@ for i, r in enumerate(results):
     name = targets[i] if i < 2 else cases[i - 2]
     ratio = "" if i < 2 else f"{r['mean'] / cat:.1f} x {targets[i % 2]}"
     print(f"| {name} | {r['mean'] * 1e3:.0f} | {size / 1e6 / r['mean']:,.0f} | {ratio} |")
+# The numbered runs against the same runs without -l.
+print()
+print(f"-l against the same run without it: {results[6]['mean'] / results[4]['mean']:.2f} x to /dev/null,"
+      f" {results[7]['mean'] / results[5]['mean']:.2f} x to a file")
 PY
   } | tee "$dir/run-$tag.summary.md"
 }

@@ -3,8 +3,10 @@
 // the fastest and the middle time; then the same for taking the blocks out
 // of memory alone (a copy, as a read is), and the difference: the
 // conversion. Beside `cat`, which pays only the read, it shows how much of a
-// run is the conversion.
-// usage: scan_time FILE [RUNS]
+// run is the conversion. Built as engine_time, with the tests' hooks, it
+// takes the engine named after RUNS (bytes, sse2, avx2, neon) instead of the
+// fastest, and "lines" after that converts with every line numbered (-l).
+// usage: scan_time FILE [RUNS]; engine_time FILE RUNS ENGINE [lines]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,11 @@
 
 #include "driver/run_state.h"
 #include "scan/scan.h"
+#if defined(TARVEX_TEST_HOOKS)
+#include <cstring>
+
+#include "scan/test_hooks.h"
+#endif
 #include "stream/text_stream.h"
 
 namespace {
@@ -26,10 +33,12 @@ namespace {
 Input input;
 Output output;
 Output errors;
+int32_t numbered = 0;  // the -l interval of each conversion
 
 // Milliseconds one conversion of `text` takes.
 double TimeOneScan(const std::string& text, int null_fd) {
   SetDefaults();
+  number_interval = numbered;
   line_num = 1;
   AttachOutput(errors, null_fd);  // the reports of a text are not what is timed
   err_fp = &errors;
@@ -72,18 +81,47 @@ void Print(const char* name, const char* what, int runs, Times t, std::size_t si
 
 }  // namespace
 
+#if defined(TARVEX_TEST_HOOKS)
+// Makes the scan take the engine `name`, and with "lines" number the lines.
+bool ChooseEngine(int argc, char** argv) {
+  static const struct {
+    const char* name;
+    ScanEngine engine;
+  } engines[] = {{"bytes", ScanEngine::BYTES},
+                 {"sse2", ScanEngine::SSE2},
+                 {"avx2", ScanEngine::AVX2},
+                 {"neon", ScanEngine::NEON}};
+  if (argc == 6 || (argc == 5 && std::strcmp(argv[4], "lines") != 0)) return false;
+  if (argc == 5) numbered = 1;
+  for (const auto& e : engines) {
+    if (std::strcmp(argv[3], e.name) == 0) return UseEngine(e.engine);
+  }
+  return false;
+}
+#endif
+
 int main(int argc, char** argv) {
+#if defined(TARVEX_TEST_HOOKS)
+  if (argc < 4 || !ChooseEngine(argc, argv)) {
+    std::fputs(
+        "usage: engine_time FILE RUNS bytes|sse2|avx2|neon [lines]: an engine this build "
+        "and processor have\n",
+        stderr);
+    return 2;
+  }
+#else
   if (argc < 2 || argc > 3) {
     std::fputs("usage: scan_time FILE [RUNS]\n", stderr);
     return 2;
   }
+#endif
   std::ifstream file(argv[1], std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "scan_time: cannot read %s\n", argv[1]);
     return 1;
   }
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 10;
+  const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 10;
   const int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd < 0) {
     std::perror("scan_time: /dev/null");

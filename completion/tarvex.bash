@@ -1,8 +1,8 @@
 # Bash completion for tarvex: the flags, the print styles after -p, file names otherwise.
 
 # The flags each mode takes, and those of them that a run takes once.
-_tarvex_document_flags='-o -e -p -f -s -v -t -T -n -V -u'
-_tarvex_raw_flags='-i -o -e -t -T'
+_tarvex_document_flags='-o -e -p -f -s -v -t -T -l -L -n -V -u'
+_tarvex_raw_flags='-i -o -e -t -T -l -L'
 _tarvex_once_flags='-i -o -p'
 
 # Completes $1 as a file name, keeping names with spaces whole.
@@ -75,8 +75,8 @@ _tarvex()
         ;;
     -*)
         COMPREPLY=($(compgen -W "$(_tarvex_flags_at "$COMP_CWORD")" -- "$cur"))
-        # -t and -T take their value attached, so no space may follow them.
-        if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[tT] ]]; then
+        # -t, -T and -L take their value attached, so no space may follow them.
+        if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[tTL] ]]; then
             compopt -o nospace 2>/dev/null
         fi
         ;;

@@ -59,6 +59,7 @@ void WritePrologue(Output& out) {
 void StartDocument() { first = 1; }
 
 void ProcessStandAlone(const char* name, Input& in, Output& out) {
+  RefuseNumbersBesideTabOperators();
   if (first) {
     WritePrologue(out);
     first = 0;

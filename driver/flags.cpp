@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "driver/line_flags.h"
 #include "driver/run_state.h"
 #include "driver/values.h"
 
@@ -83,6 +84,8 @@ WalkStop FormattingOrInformationFlag(int argc, char** argv, int& i, bool raw_mod
   switch (arg[1]) {
   case 't': return TabIn(arg);
   case 'T': return TabOut(arg);
+  case 'l': return NumberInterval(arg);
+  case 'L': return LineRange(arg);
   case 'p':
   case 'f':
   case 's':

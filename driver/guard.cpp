@@ -139,10 +139,10 @@ WalkStop Conflict(const std::optional<FileKey>& key, Role role, const char* name
   return Check(key, role, name, unknown_names, true);
 }
 
-// Gives `role` to the file `key` unless `stop` refuses it; INPUT always.
+// Gives `role` to the file `key` unless `stop` refuses it.
 static void Give(const std::optional<FileKey>& key, Role role, const char* name,
                  const WalkStop& stop) {
-  if (key && (!stop || role == INPUT)) {
+  if (key && !stop) {
     FileRoles& file = files[*key];
     file.roles |= role;
     if (!file.name) file.name = name;

@@ -48,9 +48,8 @@ void SealFile(int fd);
 // The act that gives the regular file `key` (none: no regular file) the
 // role `role`, made by the name `name` (nullptr: a standard stream's first
 // write, a report or the last flush). Returns the stop that refuses it; the
-// role is given where it is not refused, INPUT always, so that no report
-// goes into an input refused. `unknown_names`: an input name that cannot be
-// looked up reaches this file.
+// role is given where it is not refused. `unknown_names`: an input name that
+// cannot be looked up reaches this file.
 WalkStop Act(const std::optional<FileKey>& key, Role role, const char* name, bool unknown_names);
 
 // The stop Act would make, giving nothing: for a name whose open failed.

@@ -7,6 +7,11 @@
 #include "driver/flags.h"
 #include "driver/run_state.h"
 
+// What --help opens with: the line as the walk takes it, raw mode's file read
+// through -i and its fragment written through -o. -u keeps its own line.
+static const char* const kHelpUsageLine =
+    "usage: tarvex [FLAG | C-FILE]...   or   tarvex -r -i C-FILE -o FRAGMENT [FLAG]...";
+
 static const FlagLine kFlagList[] = {
     {"-r", "", "raw mode, first argument: the -i file as a bare fragment to -o"},
     {"-i", " FILE", "the input of raw mode"},
@@ -18,6 +23,8 @@ static const FlagLine kFlagList[] = {
     {"-v", " VSIZE", "line spacing named in the prologue (default 1.1fx)"},
     {"-t", "N", "input tab interval in columns, attached (default 8): -t4"},
     {"-T", "NU", "output tab interval and unit of cipmfsv, attached: -T2.5c"},
+    {"-l", "[N]", "number the lines, the number on every Nth line, attached: -l5"},
+    {"-L", "A-[B]", "only lines A to B (or A to the end) of each file, attached: -L10-20"},
     {"-n", "", "no heading before the files that follow"},
     {"-V", "", "the version, as a report on standard error"},
     {"-u", "", "the usage line, as a report on standard error"},
@@ -42,7 +49,7 @@ void AnswerHelpOrVersion(int argc, char** argv) {
   if (word != "--help" && word != "--version") return;
   SetDefaults();
   if (word == "--help") {
-    PutString(std_out, kUsageLine);
+    PutString(std_out, kHelpUsageLine);
     PutString(std_out, "\n");
     PutFlagLines(std_out);
   } else {

@@ -65,8 +65,9 @@ WalkStop WriteAct(const WrittenFile& file, Role role, const char* name) {
   return stop;
 }
 
-// Empties the regular file just opened as `file`; true if nothing needs it.
-bool Empty(const WrittenFile& file) {
+// Empties the regular file just opened as `file`, unless the run already
+// writes it; false if that fails.
+bool Truncate(const WrittenFile& file) {
   return file.held >= 0 || !file.key || ftruncate(file.fd, 0) == 0;
 }
 
@@ -96,7 +97,7 @@ WalkStop OpenInput(const char* name, Input& in) {
 WalkStop OpenOutput(const char* name) {
   WrittenFile file = OpenWritten(name, DOCUMENT, STDOUT_FILENO);
   if (WalkStop stop = WriteAct(file, DOCUMENT, name)) return stop;
-  if (file.fd < 0 || !Empty(file)) return Stop("cannot open output file %s", name);
+  if (file.fd < 0 || !Truncate(file)) return Stop("cannot open output file %s", name);
   out_file_name = name;
   if (file.held == STDOUT_FILENO) {
     out_file = &std_out;  // what the document left there stays, in order
@@ -111,7 +112,7 @@ WalkStop OpenOutput(const char* name) {
 WalkStop OpenErrorFile(const char* name) {
   WrittenFile file = OpenWritten(name, REPORTS, STDERR_FILENO);
   if (WalkStop stop = WriteAct(file, REPORTS, name)) return stop;
-  if (file.fd < 0 || !Empty(file)) return Stop("cannot open error file %s", name);
+  if (file.fd < 0 || !Truncate(file)) return Stop("cannot open error file %s", name);
   if (file.held < 0 && file.key) HoldErrorFile(*file.key, file.fd);
   if (err_fp == &std_err && file.held != STDERR_FILENO) ReportsLeaveStandardError();
   if (file.held == STDERR_FILENO) {

@@ -25,6 +25,9 @@ int tab_by_spacing;
 int32_t tab_in;
 float tab_out;
 char tab_unit;
+int32_t number_interval;
+int64_t first_line;
+int64_t last_line;
 
 Output std_out;
 Output std_err;
@@ -55,6 +58,9 @@ void SetDefaults() {
   tab_in = 8;
   tab_out = 3.0f;
   tab_unit = 'f';
+  number_interval = 0;
+  first_line = 1;
+  last_line = 0;
 }
 
 void ReportPrefix(std::string& report) {

@@ -27,6 +27,11 @@ extern int tab_by_spacing;  // 1: tabs become spaces; 0: tab-stop operators
 extern int32_t tab_in;      // input tab interval, always > 0
 extern float tab_out;       // output tab interval, in unit tab_unit
 extern char tab_unit;
+// -l and -L: lines numbered every number_interval lines (0: not numbered),
+// and only lines first_line to last_line written (last_line 0: to the end).
+extern int32_t number_interval;
+extern int64_t first_line;
+extern int64_t last_line;
 
 // The standard streams, and the output opened by -o (nullptr until then).
 extern Output std_out;

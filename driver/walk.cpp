@@ -116,6 +116,7 @@ WalkStop Walk(int argc, char** argv, WalkState& walk) {
   if (!walk.input_open) Fatal("-r: missing -i option");
   if (!walk.output_open) Fatal("-r: missing -o option");
   if (WalkStop stop = DocumentAct(out_file->fd, true)) End(stop);
+  RefuseNumbersBesideTabOperators();
   int result = Scan(input, *out_file);
   if (result == 0 && input.read_failed) Fatal("cannot read input file %s", file_name.c_str());
   close(input.fd);

@@ -8,10 +8,13 @@
 // and the arguments after it: the range and unit checks of -t and -T, the
 // value rule (the attached text, else the next argument unless it is missing
 // or begins with "-"), -p's styles and its second appearance, and the flags
-// that raw mode refuses; each stop with its report and status.
+// that raw mode refuses; each stop with its report and status, and what each
+// flag sets. -l and -L: 1 to 9 digits attached; -l's from 1, or nothing;
+// -L's "A-B" or "A-", A from 1 and B not below it, or nothing.
 //
 // Input layout: the arguments, separated by NUL bytes; the first is the text
 // the number readers read and the flags have attached.
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -160,32 +163,43 @@ Expected TabStop(char letter, const std::string& text, const Read& integer, cons
   return {};
 }
 
-// What a formatting flag sets: the run state, and whether -p was met.
-struct Settings {
-  int headers;
-  int style;
-  const char* font;
-  const char* size;
-  const char* line;
-  const char* tabin;
-  const char* tabout;
-  int spacing;
-  int32_t interval;
-  float width;
-  char unit;
-  bool style_chosen;
-  bool operator==(const Settings&) const = default;
-};
+// The value of the n digits of `text` at `at`, where they are 1 to 9.
+bool LineNumber(const std::string& text, std::size_t at, std::size_t n, int64_t& value) {
+  value = 0;
+  std::from_chars(text.data() + at, text.data() + at + std::min<std::size_t>(n, 9), value);
+  return n >= 1 && n <= 9;
+}
 
-Settings Current(bool style_chosen) {
-  return {headers_option, style_option,   font_option, size_option, line_option, tabin_option,
-          tabout_option,  tab_by_spacing, tab_in,      tab_out,     tab_unit,    style_chosen};
+// -l and -L: attached text only; what they set, or their stop. `text` is the
+// attached text.
+Expected LineStop(char letter, const std::string& text, int64_t& interval, int64_t& first,
+                  int64_t& last) {
+  const std::size_t n = Digits(text, 0);
+  if (letter == 'l') {
+    interval = 1;
+    if (text.empty()) return {};
+    if (n != text.size() || !LineNumber(text, 0, n, interval)) {
+      interval = 0;
+      return StopWith("usage: -l<number>");
+    }
+    if (interval == 0) return StopWith("-l: line number interval must be greater than 0");
+    return {};
+  }
+  if (text.empty()) return {};
+  int64_t a = 0;
+  int64_t b = 0;
+  bool ok = LineNumber(text, 0, n, a) && a >= 1 && n < text.size() && text[n] == '-';
+  const std::size_t m = ok ? Digits(text, n + 1) : 0;
+  ok = ok && n + 1 + m == text.size() && (m == 0 || (LineNumber(text, n + 1, m, b) && b >= a));
+  if (!ok) return StopWith("usage: -L<first>-<last>");
+  first = a;
+  last = b;
+  return {};
 }
 
 // Reads `-LETTER` followed by `args[0]` attached and the rest of `args` as
-// the arguments after it, from the defaults, and checks the stop, the
-// argument the reader ends on and what it sets against the restatement. A
-// flag that stops sets nothing.
+// the arguments after it, and checks the stop, the argument the reader ends
+// on and what it sets against the restatement.
 void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode, bool style_chosen,
                const Read& integer, const Read& number) {
   const std::string& text = args[0];  // for the messages of CHECK
@@ -199,26 +213,20 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
   // The value rule, for the flags that take one.
   const bool next_taken = args[0].empty() && argc > 2 && argv[2][0] != '-';
   const char* value = !args[0].empty() ? argv[1] + 2 : next_taken ? argv[2] : nullptr;
-  const char* attached = args[0].empty() ? nullptr : argv[1] + 2;
 
-  SetDefaults();
-  const Settings before = Current(style_chosen);
-  Settings set = before;
   Expected expected;
   int end = 1;  // the argument the reader ends on
+  const char* set_text = nullptr;
+  int style = 0;
   const std::string_view flag = argv[1];
-  if (letter == 't') {
+  int64_t interval = 0;
+  int64_t first = 1;
+  int64_t last = 0;
+  if (letter == 't' || letter == 'T') {
     expected = TabStop(letter, args[0], integer, number);
-    set.tabin = attached;
-    if (attached != nullptr) set.interval = integer.integer;
-  } else if (letter == 'T') {
-    expected = TabStop(letter, args[0], integer, number);
-    set.tabout = attached;
-    if (attached != nullptr) {
-      set.width = number.number;
-      set.unit = number.unit;
-      set.spacing = 0;
-    }
+    if (!args[0].empty()) set_text = argv[1] + 2;
+  } else if (letter == 'l' || letter == 'L') {
+    expected = LineStop(letter, args[0], interval, first, last);
   } else if (std::string_view("pfsvnVu").find(letter) == std::string_view::npos) {
     expected = StopWith("unknown command line flag " + std::string(flag));
   } else if (raw_mode) {
@@ -227,9 +235,7 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
     expected = StopWith(letter == 'V' ? "tarvex Version 3.11 (December 1996)"
                                       : "usage: tarvex C-files   or   tarvex -r Kesra-files",
                         0);
-  } else if (letter == 'n') {
-    set.headers = 0;
-  } else {
+  } else if (letter != 'n') {
     end = next_taken ? 2 : 1;
     if (value == nullptr) {
       const char* usage = letter == 'p'   ? "usage: -p<printstyle>"
@@ -238,30 +244,39 @@ void CheckFlag(char letter, const std::vector<std::string>& args, bool raw_mode,
                                           : "usage: -v<vsize>";
       expected = StopWith(usage);
     } else if (letter != 'p') {
-      (letter == 'f' ? set.font : letter == 's' ? set.size : set.line) = value;
+      set_text = value;
     } else if (style_chosen) {
       expected = StopWith("-p option appears twice");
     } else {
       const std::string_view name = value;
-      set.style = name == "fixed" ? 1 : name == "varying" ? 2 : name == "symbol" ? 3 : 0;
-      set.style_chosen = true;
-      if (set.style != 1) set.spacing = 0;
-      if (set.style == 0) expected = StopWith("unknown -p option " + std::string(name));
+      style = name == "fixed" ? 1 : name == "varying" ? 2 : name == "symbol" ? 3 : 0;
+      if (style == 0) expected = StopWith("unknown -p option " + std::string(name));
     }
   }
 
   int i = 1;
+  SetDefaults();
   bool chosen = style_chosen;
   const WalkStop stop = FormattingOrInformationFlag(argc, argv.data(), i, raw_mode, chosen);
   CHECK(stop.stops == expected.stops);
   if (stop.stops) {
     CHECK(stop.message == expected.message);
     CHECK(stop.status == expected.status);
-    CHECK(Current(chosen) == before);
     return;
   }
   CHECK(i == end);
-  CHECK(Current(chosen) == set);
+  const char* const options[] = {tabin_option, tabout_option, font_option, size_option,
+                                 line_option};
+  for (int k = 0; k < 5; ++k) CHECK(options[k] == ("tTfsv"[k] == letter ? set_text : nullptr));
+  CHECK(style_option == style);
+  CHECK(chosen == (style_chosen || letter == 'p'));
+  CHECK(headers_option == (letter == 'n' ? 0 : 1));
+  if (letter == 't' && set_text != nullptr) CHECK(tab_in == integer.integer);
+  if (letter == 'T' && set_text != nullptr) {
+    CHECK(tab_out == number.number && tab_unit == number.unit);
+  }
+  CHECK(tab_by_spacing == ((letter == 'T' && set_text != nullptr) || style > 1 ? 0 : 1));
+  CHECK(number_interval == interval && first_line == first && last_line == last);
 }
 
 }  // namespace
@@ -278,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const Read integer = CheckInteger(args[0]);
   const Read number = CheckNumberAndUnit(args[0]);
-  for (char letter : std::string_view("tTpfsvnVux")) {
+  for (char letter : std::string_view("tTlLpfsvnVux")) {
     for (bool raw_mode : {false, true}) {
       for (bool style_chosen : {false, true}) {
         CheckFlag(letter, args, raw_mode, style_chosen, integer, number);

@@ -5,7 +5,10 @@
 // the engines, every object the scanner opens is closed, and neither the block
 // size of the input, the engine, nor the size of the output buffer changes
 // anything. An input that ends inside a markup inclusion must end the process
-// after its report, and is closed where it ends for the rest.
+// after its report, and is closed where it ends for the rest. With the lines
+// numbered and cut (-l, -L, chosen from the settings bytes), the scan writes
+// what the line model makes of the plain scan's output, whatever the block
+// size and the room left.
 //
 // Input layout: four bytes of settings, then the text.
 //   [0] tab_in (1..64; a larger one in operator mode)
@@ -27,6 +30,7 @@
 #include "scan/scan.h"
 #include "scan/test_hooks.h"
 #include "stream/text_stream.h"
+#include "tests/line_model.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -205,5 +209,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   UseFastestEngine();
+
+  // The lines numbered and cut, tabs as spaces, from a file's first line.
+  tab_by_spacing = 1;
+  tab_in = 1 + data[0] % 64;
+  const Scanned plain = ScanOnce(raw, kInputBlock, 1, 0);
+  number_interval = data[1] % 4;  // 0: cut alone
+  first_line = 1 + data[2] % 4;
+  last_line = data[3] % 3 == 0 ? 0 : first_line + data[3] % 5;
+  if (number_interval == 0 && first_line == 1 && last_line == 0) number_interval = 1;
+  // The model knows lines read to the end alone.
+  const std::string lines =
+      plain.result == 1
+          ? ModelNumberedAndCut(text, plain.out, number_interval, first_line, last_line)
+          : "";
+  for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
+    const Scanned got = ScanOnce(raw, block, 1, 0, small_buffer, room);
+    CHECK(got.result == plain.result && got.err == plain.err);
+    CHECK(got.line_num == plain.line_num && got.line_pos == plain.line_pos);
+    if (plain.result == 1) CHECK(got.out == lines);
+  }
   return 0;
 }

@@ -103,6 +103,8 @@ struct StreamIo {
   }
   [[gnu::always_inline]] void Copy(int c) { PutChar(out, static_cast<char>(c)); }
   [[gnu::always_inline]] void Tab() { RowTab(out); }
+  [[gnu::always_inline]] void EndLine() { Copy('\n'); }
+  [[gnu::always_inline]] void PageBreak() { Put("\n@NP\n"); }
   void Warn(const char* message) { Report("%s", message); }
   int Peek() { return PeekChar(in); }
   void Take() { Next(in); }
@@ -136,6 +138,8 @@ struct BlockIo {
     CheckRoom(out, at.next, 1);
     *at.next++ = static_cast<char>(c);
   }
+  [[gnu::always_inline]] void EndLine() { Copy('\n'); }
+  [[gnu::always_inline]] void PageBreak() { Put("\n@NP\n"); }
   [[gnu::always_inline]] void Tab() {
     at.To(out, next);
     RowTab(out);

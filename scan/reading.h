@@ -54,6 +54,10 @@ struct Recorder {
     stored_in_room += kOneStore;
     ++tabs;
   }
+  // Noted as the bytes they write where no line is numbered or cut: the
+  // engines that take such lines write them so.
+  constexpr void EndLine() { Copy('\n'); }
+  constexpr void PageBreak() { Put("\n@NP\n"); }
   constexpr void Warn(const char*) { only_writes = false; }
   constexpr Looked Peek() {
     looked_ahead = true;

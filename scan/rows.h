@@ -6,12 +6,33 @@
 #ifndef TARVEX_SCAN_ROWS_H
 #define TARVEX_SCAN_ROWS_H
 
+#include <cstddef>
+
 #include "driver/run_state.h"
 #include "stream/text_stream.h"
 
 namespace {
 
 #include "scan/states.h"  // the states, inside this namespace
+
+// Copies c as it stands; a newline so copied ends the line.
+template <class Io>
+constexpr void CopyAsItStands(Io& io, int c) {
+  if (c == '\n') {
+    io.EndLine();
+  } else {
+    io.Copy(c);
+  }
+}
+
+// Ends a line inside an object: the object is closed before the newline and
+// `reopen` opens it again after it, so that each line's output is whole.
+template <class Io, std::size_t N>
+constexpr void EndLineInObject(Io& io, const char (&reopen)[N]) {
+  io.Put("\"}");
+  io.EndLine();
+  io.Put(reopen);
+}
 
 // A tab inside a comment closes the object so that the tab stands between objects.
 template <class Io>
@@ -30,9 +51,12 @@ constexpr void CommentTab(Io& io) {
 // running them at compile time (reading.h):
 // - Act stays constexpr.
 // - It writes only through io.Put, which takes a string literal and nothing
-//   else (its length is read from its type), io.Copy(byte) and io.Tab(); it
-//   reports through io.Warn. The engines read what a row writes, not how:
-//   io.Put("*") and io.Copy('*') are the same row to them.
+//   else (its length is read from its type), io.Copy(byte), io.Tab(),
+//   io.EndLine(), the one place a newline is written for a line's end, and
+//   io.PageBreak(), the one place a form feed's page break is written; it
+//   reports through io.Warn. A stream that numbers or cuts lines acts in
+//   those two. The engines read what a row writes, not how: io.Put("*") and
+//   io.Copy('*') are the same row to them, and io.EndLine() is io.Copy('\n').
 // - io.Peek() looks at the next character without taking it (kEnd at the end
 //   of the input). A row may only compare what it sees, with == or !=, to a
 //   character or kEnd: the reading tries every value a row compares it to.
@@ -70,7 +94,7 @@ template <class Io>
     [[fallthrough]];
   case State::START:
     switch (c) {
-    case '\f': io.Put("\n@NP\n"); break;
+    case '\f': io.PageBreak(); break;
     case '\t': io.Tab(); break;
     case '#': io.Put("$$"); break;
     case '\\': io.Put("\"\\\\\""); break;
@@ -80,7 +104,7 @@ template <class Io>
     case '/': state = State::SLASH; break;
     case '\'': io.Put("{@L \""); state = State::CHAR_LIT; break;
     case '"': io.Put("{@S \""); state = State::STRING_LIT; break;
-    default: io.Copy(c); break;
+    default: CopyAsItStands(io, c); break;
     }
     return true;
   case State::COMMENT_STAR:
@@ -88,14 +112,14 @@ template <class Io>
     switch (c) {
     case '/': io.Put("/\"}"); state = State::START; return true;
     case '*': io.Copy('*'); state = State::COMMENT_STAR; return true;
-    case '\n': io.Put("\"}\n{@C \""); return true;  // no look-ahead here
+    case '\n': EndLineInObject(io, "{@C \""); return true;  // no look-ahead here
     }
     [[fallthrough]];  // its other rows are those of COMMENT
   case State::COMMENT:
     switch (c) {
     case '\t': CommentTab(io); break;
     case '\n':  // the object is reopened only if the comment has more text
-      if (io.Peek() != kEnd) io.Put("\"}\n{@C \"");
+      if (io.Peek() != kEnd) EndLineInObject(io, "{@C \"");
       break;
     case '\\': io.Put("\\\\"); break;
     case '"': io.Put("\\\""); break;
@@ -106,7 +130,7 @@ template <class Io>
   case State::LINE_COMMENT:
     switch (c) {
     case '\t': CommentTab(io); break;
-    case '\n': io.Put("\"}\n"); state = State::START; break;
+    case '\n': io.Put("\"}"); io.EndLine(); state = State::START; break;
     case '\\': io.Put("\\\\"); break;
     case '"': io.Put("\\\""); break;
     default: io.Copy(c); break;
@@ -116,11 +140,11 @@ template <class Io>
     if (c == '*') {
       state = State::INCLUSION_STAR;
     } else {
-      io.Copy(c);
+      CopyAsItStands(io, c);
     }
     return true;
   case State::LINE_INCLUSION:
-    io.Copy(c);
+    CopyAsItStands(io, c);
     if (c == '\n') state = State::START;
     return true;
   case State::INCLUSION_STAR:
@@ -130,7 +154,7 @@ template <class Io>
       io.Copy('*');
     } else {
       io.Copy('*');
-      io.Copy(c);
+      CopyAsItStands(io, c);
       state = State::INCLUSION;
     }
     return true;
@@ -144,7 +168,8 @@ template <class Io>
     case '"': io.Put("\"}"); state = State::START; break;
     case '\n':
       io.Warn("unterminated C string");
-      io.Put("\"}\n");
+      io.Put("\"}");
+      io.EndLine();
       state = State::START;
       break;
     default: io.Copy(c); break;
@@ -161,7 +186,7 @@ template <class Io>
     case '"': io.Put("\\\""); break;
     case '\n':
       io.Warn("multi-line string printed as two strings, sorry");
-      io.Put("\"}\n{@S \"");
+      EndLineInObject(io, "{@S \"");
       break;
     default: io.Copy(c); break;
     }
@@ -176,7 +201,8 @@ template <class Io>
     case '"': io.Put("\\\""); break;
     case '\n':
       io.Warn("unterminated C character constant");
-      io.Put("\"}\n");
+      io.Put("\"}");
+      io.EndLine();
       state = State::START;
       break;
     case '\'': io.Put("\"}"); state = State::START; break;
@@ -190,7 +216,8 @@ template <class Io>
     case '\\': io.Put("\\\\"); break;
     case '\n':
       io.Warn("unterminated C character constant");
-      io.Put("\"}\n");
+      io.Put("\"}");
+      io.EndLine();
       state = State::START;
       break;
     default: io.Copy(c); break;  // tab and "'" too
@@ -201,16 +228,21 @@ template <class Io>
 }
 // clang-format on
 
-// Writes what the input's end leaves open and reports it. Returns the result
-// of the scan.
-int FinishAtEnd(State state, Output& out) {
+// Writes, through `io`, what the input's end leaves open and reports it.
+// Returns the result of the scan.
+template <class Io>
+int FinishAtEnd(State state, Io& io) {
   switch (state) {  // the states grouped by what their end does
   case State::START: return 1;
-  case State::SLASH: PutString(out, "/\n"); return 1;
+  case State::SLASH:
+    io.Copy('/');
+    io.EndLine();
+    return 1;
   case State::COMMENT:
   case State::LINE_COMMENT:
   case State::COMMENT_STAR:
-    PutString(out, "\"}\n");
+    io.Put("\"}");
+    io.EndLine();
     Report("C text ended inside a comment");
     return 1;
   case State::INCLUSION:
@@ -218,12 +250,14 @@ int FinishAtEnd(State state, Output& out) {
   case State::INCLUSION_STAR: Fatal("C text ended inside a Kesra inclusion");
   case State::STRING_LIT:
   case State::STRING_ESCAPE:
-    PutString(out, "\"}\n");
+    io.Put("\"}");
+    io.EndLine();
     Report("C text ended inside a string literal");
     return 1;
   case State::CHAR_LIT:
   case State::CHAR_ESCAPE:
-    PutString(out, "\"}\n");
+    io.Put("\"}");
+    io.EndLine();
     Report("C text ended inside a character literal");
     return 1;
   }

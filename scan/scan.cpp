@@ -6,11 +6,13 @@
 
 #include "scan/engines.h"
 #include "scan/hits.h"
+#include "scan/lines.h"
 #include "scan/position.h"
 #include "scan/rows.h"
 #include "stream/text_stream.h"
 
 int Scan(Input& in, Output& out) {
+  if (lines::NumberedOrCut()) return lines::Scan(in, out);
   State state = State::START;
   StreamIo io{out, in};
   for (;;) {
@@ -25,7 +27,11 @@ int Scan(Input& in, Output& out) {
     if (!Act(state, c, io)) return 0;
   }
   if (in.read_failed) return 0;  // the caller reports it
-  return FinishAtEnd(state, out);
+  return FinishAtEnd(state, io);
+}
+
+void RefuseNumbersBesideTabOperators() {
+  if (lines::Numbered() && !tab_by_spacing) Fatal("-l: line numbers need tabs written as spaces");
 }
 
 #if defined(TARVEX_TEST_HOOKS)

@@ -15,6 +15,12 @@
 // a markup inclusion ends the process with status 1.
 int Scan(Input& in, Output& out);
 
+// Ends the run with a report of the file about to be converted where its
+// lines are to be numbered (-l) while tabs are written as tab-stop
+// operators, which a number's columns would not move. Call it before
+// anything of the file is written.
+void RefuseNumbersBesideTabOperators();
+
 // The engines that copy the bytes no state acts on: 64 bytes at a time, in
 // vectors of 32 with AVX2 or of 16 with SSE2 or NEON (arm64), or a byte at a
 // time. All write the same markup; Scan takes the fastest the processor has,

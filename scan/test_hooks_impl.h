@@ -71,6 +71,8 @@ struct RowIoOps {
   }
   void Copy(int c) { io.Copy(c); }
   void Tab() { io.Tab(); }
+  void EndLine() { io.Copy('\n'); }
+  void PageBreak() { io.Put("\n@NP\n"); }
   void Warn(const char* message) { io.Warn(message); }
   int Peek() { return io.Peek(); }
   void Take() { io.Take(); }
@@ -87,7 +89,25 @@ bool ActOnRow(int& state, int c, RowIo& io) {
   return going;
 }
 
-int FinishRows(int state, Output& out) { return FinishAtEnd(static_cast<State>(state), out); }
+namespace {
+
+// What the end of the input writes, written to `out` as Scan writes it.
+struct EndIo {
+  Output& out;
+  template <std::size_t N>
+  void Put(const char (&text)[N]) {
+    PutString(out, std::string_view(text, N - 1));
+  }
+  void Copy(int c) { PutChar(out, static_cast<char>(c)); }
+  void EndLine() { Copy('\n'); }
+};
+
+}  // namespace
+
+int FinishRows(int state, Output& out) {
+  EndIo io{out};
+  return FinishAtEnd(static_cast<State>(state), io);
+}
 
 #if defined(TARVEX_CHECKED_STORES)
 void SetRoomPerStepForTest(std::ptrdiff_t room) { room_for_test = room; }

@@ -39,12 +39,14 @@ inline File SymbolicLink(const std::string& name, const File& target) {
   return {name, target.text, target.name, true};
 }
 
+// Rows name their fields, so that the output and the report read apart; an
+// empty output or report is left out.
 struct Case {
   std::string id;
   std::vector<File> files;  // created before the run
   std::vector<std::string> args;
-  std::string out;
-  std::string err;
+  std::string out = {};
+  std::string err = {};
   int status;
   // Files the run creates or changes, with their contents afterwards. Every
   // other file must be left as it was, and no file may appear besides these.

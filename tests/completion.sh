@@ -34,10 +34,10 @@ expect "wordfreq.kesra" tarvex -o wordfreq.k
 expect "$files" tarvex -r -i ''
 expect "$files" tarvex -r -i a.c -o ''
 expect "$files" tarvex a.c -e ''
-# -t and -T take their value attached: no space after them, as after others.
-for flag in -t -T -n; do
+# -t, -T and -L take their value attached: no space after them, as after others.
+for flag in -t -T -L -l -n; do
   expect "$flag" tarvex a.c "$flag"
-  case $flag in -t | -T) want=" -o nospace" ;; *) want= ;; esac
+  case $flag in -t | -T | -L) want=" -o nospace" ;; *) want= ;; esac
   [ "$options" = "$want" ] || { echo "tarvex $flag: asked '$options', wanted '$want'"; status=1; }
 done
 for flag in -f -s -v; do

@@ -102,6 +102,8 @@ const std::map<std::string, FlagTrial> kTrials = {
     {"-v", {{}, {"a.c"}, "1.3fx", "1.5fx", "line   { 1.3fx }"}},
     {"-t", {{}, {"t.c"}, "4", "2", "\n    x\n"}},
     {"-T", {{}, {"t.c"}, "2c", "3c", "tabout { 2c }"}},
+    {"-l", {{}, {"m.c"}, "2", "3", "\n      a;\n   2  b;\n"}},
+    {"-L", {{}, {"m.c"}, "2-3", "1-2", "@DP\nb;\nc;\n@End"}},
     {"-n", {{}, {"a.c"}, "x", "y"}},
     {"-V", {{}, {"a.c"}, "x", "y"}},
     {"-u", {{}, {"a.c"}, "x", "y"}},
@@ -127,6 +129,7 @@ Outcome RunWithTrialFiles(const std::vector<std::string>& args) {
   sandbox.Create("a.c", "int a;\n");
   sandbox.Create("t.c", "\tx\n");
   sandbox.Create("w.c", "s = \"ab\nx;\n");
+  sandbox.Create("m.c", "a;\nb;\nc;\nd;\n");
   sandbox.Create("one.k", "one\n");
   sandbox.Create("two.k", "two\n");
   RunResult result = sandbox.Run(args);

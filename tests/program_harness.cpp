@@ -138,8 +138,15 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
   const fs::path counts = root_ / "counts";
   fs::create_directories(counts);
   fs::permissions(counts, fs::perms::all);
-  environment.push_back("GCOV_ERROR_FILE=" + (counts / "errors").string());
-  if (options.user != 0) environment.push_back("GCOV_PREFIX=" + counts.string());
+  const fs::path errors = counts / "errors";
+  std::ofstream{errors, std::ios::app};  // made here: the run's umask may forbid it
+  fs::permissions(errors, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+  environment.push_back("GCOV_ERROR_FILE=" + errors.string());
+  if (options.user != 0) {
+    // Straight into `counts`, with no folder to make, which a umask may forbid.
+    environment.push_back("GCOV_PREFIX=" + counts.string());
+    environment.push_back("GCOV_PREFIX_STRIP=1000");
+  }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -14,6 +14,7 @@
 #include "driver/run_state.h"
 #include "scan/scan.h"
 #include "scan/test_hooks.h"
+#include "tests/line_model.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
 
@@ -229,6 +230,82 @@ TEST_F(ScanEquivalenceTest, RunsThroughBlocksOfEveryLength) {
       SCOPED_TRACE(testing::Message() << testing::PrintToString(open) << " block " << block);
       ExpectSame(WithInclusionClosed(text), block);
       if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// -l and -L as the settings hold them.
+struct LineFlags {
+  int32_t interval;  // 0: not numbered
+  int64_t first;
+  int64_t last;  // 0: to the end
+};
+
+// With the line flags on, the scan, fed in blocks of the sizes `blocks`
+// gives, writes what the line model makes of the plain scan's output, and
+// reports, ends and stops where the plain scan does.
+void ExpectLinesAsModelled(const std::string& text, std::span<const std::size_t> blocks,
+                           const LineFlags& flags) {
+  const ScanEngine engine = DispatchedEngine();
+  const std::size_t whole = kInputBlock;
+  const Scanned plain = ScanUnder(engine, text, std::span(&whole, 1));
+  number_interval = flags.interval;
+  first_line = flags.first;
+  last_line = flags.last;
+  const Scanned got = ScanUnder(engine, text, blocks);
+  number_interval = 0;
+  first_line = 1;
+  last_line = 0;
+  SCOPED_TRACE(testing::Message() << "-l" << flags.interval << " -L" << flags.first << "-"
+                                  << flags.last << " " << testing::PrintToString(text));
+  EXPECT_EQ(got.err, plain.err);
+  EXPECT_EQ(got.result, plain.result);
+  EXPECT_EQ(got.line_num, plain.line_num);
+  EXPECT_EQ(got.line_pos, plain.line_pos);
+  if (plain.result != 1) return;  // the model knows lines read to the end alone
+  ASSERT_EQ(got.out,
+            ModelNumberedAndCut(Clean(text), plain.out, flags.interval, flags.first, flags.last));
+}
+
+LineFlags RandomLineFlags(std::mt19937& rng) {
+  static const int32_t intervals[] = {0, 1, 1, 2, 3, 7};
+  static const int64_t firsts[] = {1, 1, 2, 3, 6};
+  static const int64_t spans[] = {-1, 0, 1, 4};  // -1: to the end
+  LineFlags flags{intervals[rng() % std::size(intervals)], firsts[rng() % std::size(firsts)], 0};
+  const int64_t span = spans[rng() % std::size(spans)];
+  if (span >= 0) flags.last = flags.first + span;
+  if (flags.interval == 0 && flags.first == 1 && flags.last == 0) flags.interval = 1;
+  return flags;
+}
+
+TEST_F(ScanEquivalenceTest, LinesNumberedAndCutAsModelledAnyBlockSize) {
+  std::mt19937 rng(20270105);
+  static const std::size_t blocks[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 64, kInputBlock};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = Generate(rng, rng() % 400);
+    const std::size_t block = blocks[rng() % std::size(blocks)];
+    SetTabs(rng);
+    const LineFlags flags = RandomLineFlags(rng);
+    if (flags.interval > 0) tab_by_spacing = 1;  // numbers are refused beside operators
+    SCOPED_TRACE(testing::Message() << "case " << i << " block " << block);
+    ExpectLinesAsModelled(text, std::span(&block, 1), flags);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Lines of each construct, page breaks among them, through blocks of every
+// length up to two steps and past.
+TEST_F(ScanEquivalenceTest, LinesThroughBlocksOfEveryLength) {
+  static const LineFlags flags[] = {{1, 1, 0}, {3, 2, 0}, {0, 3, 5}};
+  for (const char* open : {"", "/* ", "// ", "/*@ ", "//@ ", "\"", "'"}) {
+    std::string text = open;
+    while (text.size() < 400) text += "int a,\tb;\n\f/* c\n\n*/ \"s\\\n\"\n";
+    for (std::size_t block = 1; block <= 2 * 64 + 2; ++block) {
+      for (const LineFlags& f : flags) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(open) << " block " << block);
+        ExpectLinesAsModelled(WithInclusionClosed(text), std::span(&block, 1), f);
+        if (HasFatalFailure()) return;
+      }
     }
   }
 }

@@ -29,6 +29,7 @@ if(BUILD_TESTING)
     tests/scan_tables_test.cpp
     tests/flags_test.cpp
     tests/flag_list_test.cpp
+    tests/line_flags_test.cpp
     tests/cli_test.cpp
     tests/identity_test.cpp
     tests/property_test.cpp
