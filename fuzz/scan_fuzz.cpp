@@ -3,22 +3,21 @@
 // input: the result and the position agree with a small model of the state
 // machine, the whole scan with the rows applied a byte at a time apart from
 // the engines, every object the scanner opens is closed, and neither the block
-// size of the input, the engine, nor the room left in the output buffer changes
-// anything. An input that ends inside a markup inclusion is scanned as it is in
-// a child process, which the scan must end after its report, and closed where
-// it ends for the rest. With the lines numbered and cut (-l, -L, chosen from
-// the settings bytes), the scan writes what the line model makes of the plain
-// scan's output, whatever the block size and the room left.
+// size of the input, the engine, nor the size of the output buffer changes
+// anything. An input that ends inside a markup inclusion must end the process
+// after its report, and is closed where it ends for the rest. With the lines
+// numbered and cut (-l, -L, chosen from the settings bytes), the scan writes
+// what the line model makes of the plain scan's output, whatever the block
+// size and the room left.
 //
 // Input layout: four bytes of settings, then the text.
 //   [0] tab_in (1..64; a larger one in operator mode)
 //   [1] tab_out, in halves (0.5..49.5)
 //   [2] tab_unit, one of cipmfsv
 //   [3] bit 0: start the position just below 2^31 columns, past 2^31 lines;
-//       bits 1-7: a third block size, and how full the output buffer is
-//       when the engines' scans start (the more, the fuller)
-#include <sys/wait.h>
-#include <unistd.h>
+//       bits 1-7: a third block size, and how full the engines' output
+//       buffer is at the start (the more, the fuller)
+#include <fcntl.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -84,64 +83,51 @@ bool ObjectsClosed(std::string_view out) {
 }
 
 Scanned ScanOnce(std::string_view text, std::size_t block_size, int64_t line, int64_t pos,
-                 std::size_t room = kOutputBlock) {
+                 std::size_t buffer_size = kOutputBlock, std::size_t room = kOutputBlock) {
   line_num = line;
   line_pos = pos;
-  return ScanMemory(text, block_size, room);
+  return ScanMemory(text, block_size, buffer_size, room);
 }
 
-// The status of a child whose scan ended the process, as its exit handler
-// gives it (the fuzzer's own would take the exit for a finding).
-constexpr int kEndedTheProcess = 99;
+// Thrown where a scan would end the process: standard output is a write
+// that fails, and Exit flushes it first.
+struct EndedTheProcess {};
+[[noreturn]] void ThrowEnded(Output&) { throw EndedTheProcess{}; }
 
-// The whole of what `file` holds.
-std::string ReadAll(FILE* file) {
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  std::fclose(file);
-  return text;
-}
-
-// Scans `raw` in a child process, in blocks of `block_size`, onto standard
-// output as tarvex does, so that a scan that ends the process writes what it
-// holds. `result` is the child's status: kEndedTheProcess, or another when
-// the scan returned or the child died.
-Scanned ScanInChild(std::string_view raw, std::size_t block_size, int64_t line, int64_t pos) {
-  FILE* out_file = std::tmpfile();
-  FILE* err_file = std::tmpfile();
-  if (out_file == nullptr || err_file == nullptr) Fail("no temporary file");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) Fail("fork failed");
-  if (child == 0) {
-    static Input in;
-    static Output err;
-    AttachMemoryInput(in, raw, block_size);
-    AttachOutput(std_out, fileno(out_file));
-    AttachOutput(err, fileno(err_file));
-    err_fp = &err;
-    line_num = line;
-    line_pos = pos;
-    std::atexit([] { _exit(kEndedTheProcess); });
-    Scan(in, std_out);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+// Scans `raw` in blocks of `block_size` as ScanOnce does, and catches the end
+// of the process. `result` is 2 where the scan ended the process.
+Scanned ScanToEnd(std::string_view raw, std::size_t block_size, int64_t line, int64_t pos) {
+  static Input in;
+  static Output out;
+  static Output err;
+  static const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) Fail("cannot open /dev/full");
   Scanned s;
-  s.result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  s.out = ReadAll(out_file);
-  s.err = ReadAll(err_file);
+  AttachMemoryInput(in, raw, block_size);
+  AttachMemoryOutput(out, &s.out);
+  AttachMemoryOutput(err, &s.err);
+  err_fp = &err;
+  AttachOutput(std_out, full);
+  std_out.on_write_failure = ThrowEnded;
+  PutChar(std_out, '\n');  // for Exit to flush
+  line_num = line;
+  line_pos = pos;
+  try {
+    s.result = Scan(in, out);
+  } catch (const EndedTheProcess&) {
+    s.result = 2;
+  }
+  Flush(out);
+  Flush(err);
   return s;
 }
 
 // `open` ends inside a markup inclusion, which `closed` closes where it ends:
-// under each engine the scan of `open` writes what that of `closed` wrote
-// before it (a line inclusion's closing newline aside), reports the position
-// `e` gives, and ends the process.
+// under each engine, in each block size, the scan of `open` writes what that
+// of `closed` wrote before it (a line inclusion's closing newline aside),
+// reports the position `e` gives, and ends the process.
 void CheckEndInsideInclusion(const std::string& open, const Scanned& closed, const Expected& e,
-                             std::size_t block_size, int64_t line0, int64_t pos0) {
+                             std::size_t third_block, int64_t line0, int64_t pos0) {
   std::string out = closed.out;
   if (e.end_state == State::LINE_INCLUSION) out.pop_back();
   char report[128];
@@ -150,10 +136,12 @@ void CheckEndInsideInclusion(const std::string& open, const Scanned& closed, con
                 static_cast<long long>(e.line), static_cast<long long>(e.pos));
   for (const NamedEngine& named : kEngines) {
     if (!UseEngine(named.engine)) continue;
-    Scanned s = ScanInChild(open, block_size, line0, pos0);
-    CHECK(s.result == kEndedTheProcess);
-    CHECK(s.out == out);
-    CHECK(s.err.ends_with(report));
+    for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
+      Scanned s = ScanToEnd(open, block, line0, pos0);
+      CHECK(s.result == 2);
+      CHECK(s.out == out);
+      CHECK(s.err.ends_with(report));
+    }
   }
   UseFastestEngine();
 }
@@ -176,16 +164,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int64_t pos0 = high ? (int64_t{1} << 31) - 300 : 0;
   const std::size_t third_block = 2 + (data[3] >> 1);
   // An input that ends inside a markup inclusion ends the process: it is
-  // scanned so in a child, and closed where the scanner's text ends (before
-  // any byte 26) for the rest.
+  // scanned so once, and closed where the scanner's text ends (before any
+  // byte 26) for the rest.
   const std::string open(reinterpret_cast<const char*>(data) + 4, size - 4);
   const std::string raw = WithInclusionClosed(open);
   const std::string text = Clean(raw);
-  // The engines' scans start with the output buffer nearly full: at most a
-  // little more room than a vector engine makes before a step, so that short
-  // texts meet its end, and long ones each room below that as they grow.
-  const std::size_t near_end =
-      static_cast<std::size_t>(RoomPerStep() + 64) * (128 - (data[3] >> 1)) / 128;
+  // The engines' scans write into an output buffer just larger than the room
+  // a vector engine makes before a step, partly filled at the start: short
+  // texts meet its end, and long ones meet it again after each flush, in each
+  // room below the one made.
+  const std::size_t small_buffer = static_cast<std::size_t>(RoomPerStep()) + 64;
+  const std::size_t room = small_buffer * (128 - (data[3] >> 1)) / 128;
 
   for (int spacing = 1; spacing >= 0; --spacing) {
     tab_by_spacing = spacing;
@@ -215,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const NamedEngine& named : kEngines) {
       if (!UseEngine(named.engine)) continue;
       for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
-        CHECK(Same(ScanOnce(raw, block, line0, pos0, near_end), whole));
+        CHECK(Same(ScanOnce(raw, block, line0, pos0, small_buffer, room), whole));
       }
     }
   }
@@ -235,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           ? ModelNumberedAndCut(text, plain.out, number_interval, first_line, last_line)
           : "";
   for (std::size_t block : {kInputBlock, std::size_t{1}, third_block}) {
-    const Scanned got = ScanOnce(raw, block, 1, 0, near_end);
+    const Scanned got = ScanOnce(raw, block, 1, 0, small_buffer, room);
     CHECK(got.result == plain.result && got.err == plain.err);
     CHECK(got.line_num == plain.line_num && got.line_pos == plain.line_pos);
     if (plain.result == 1) CHECK(got.out == lines);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_harness.h"
+#include "tests/small_file.h"
 
 namespace fs = std::filesystem;
 
@@ -159,27 +160,6 @@ inline std::string Heading(const std::string& name) {
 
 inline const std::string kPageBreak = "@NP\n\n";
 inline const std::string kClosing = "@End @Text\n";
-
-// A small program with a directive, a comment, braces, a string literal, a
-// line comment holding quotes, and two tabs; it ends at line 6, column 0.
-inline const std::string kSmall =
-    "#include <stdio.h>\n"
-    "/* greet {the} user */\n"
-    "int main() {\n"
-    "\tprintf(\"hi\\n\");\t// say \"hi\"\n"
-    "}\n";
-inline const std::string kSmallSpaces =
-    "$$include <stdio.h>\n"
-    "{@C \"/* greet {the} user */\"}\n"
-    "int main() ${\n"
-    "        printf({@S \"hi\\\\n\"}); {@C \"// say \\\"hi\\\"\"}\n"
-    "$}\n";
-inline const std::string kSmallOperators =
-    "$$include <stdio.h>\n"
-    "{@C \"/* greet {the} user */\"}\n"
-    "int main() ${\n"
-    " $>3.0ft printf({@S \"hi\\\\n\"}); $>9.0ft {@C \"// say \\\"hi\\\"\"}\n"
-    "$}\n";
 
 // Plain files that convert to themselves and end at line 2, column 0.
 inline const File kA{"a.c", "int a;\n"};

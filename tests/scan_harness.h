@@ -3,6 +3,7 @@
 #ifndef TARVEX_TESTS_SCAN_HARNESS_H
 #define TARVEX_TESTS_SCAN_HARNESS_H
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -28,8 +29,10 @@ struct Scanned {
 
 // Scans `text` from the position the run state holds, fed in blocks of the
 // sizes `blocks` gives in turn, the last repeated, with the engine in use,
-// into an output buffer that has `room` bytes left before its end.
+// into an output buffer of `buffer_size` bytes (no more than kOutputBlock)
+// that has `room` of them left at the start.
 inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::size_t> blocks,
+                                  std::size_t buffer_size = kOutputBlock,
                                   std::size_t room = kOutputBlock) {
   static Input in;  // too large for the stack of a death test's child
   static Output out;
@@ -37,13 +40,15 @@ inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::si
   Scanned s;
   AttachMemoryInput(in, text, blocks);
   AttachMemoryOutput(out, &s.out);
-  out.next = out.end - room;
+  out.end = out.buffer + buffer_size;
+  const std::size_t filled = buffer_size - std::min(room, buffer_size);
+  out.next = out.buffer + filled;
   AttachMemoryOutput(err, &s.err);
   err_fp = &err;
   s.result = Scan(in, out);
   Flush(out);
   Flush(err);
-  s.out.erase(0, kOutputBlock - room);  // what filled the buffer before the scan
+  s.out.erase(0, filled);  // what filled the buffer before the scan
   s.line_num = line_num;
   s.line_pos = line_pos;
   return s;
@@ -51,8 +56,8 @@ inline Scanned ScanMemoryInBlocks(std::string_view text, std::span<const std::si
 
 // As ScanMemoryInBlocks, every block of `block_size` bytes.
 inline Scanned ScanMemory(std::string_view text, std::size_t block_size = kInputBlock,
-                          std::size_t room = kOutputBlock) {
-  return ScanMemoryInBlocks(text, std::span(&block_size, 1), room);
+                          std::size_t buffer_size = kOutputBlock, std::size_t room = kOutputBlock) {
+  return ScanMemoryInBlocks(text, std::span(&block_size, 1), buffer_size, room);
 }
 
 // The reference's view of the streams: the whole text, cleaned as text mode

@@ -16,6 +16,7 @@
 #include "tests/scan_fixture.h"
 #include "tests/scan_harness.h"
 #include "tests/scan_model.h"
+#include "tests/small_file.h"
 
 namespace {
 
@@ -47,18 +48,8 @@ INSTANTIATE_TEST_SUITE_P(EachEngine, ScanTest, ::testing::ValuesIn(BuiltEngines(
                          EngineParamName);
 
 TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
-  Scanned r = ScanText(
-      "#include <stdio.h>\n"
-      "/* greet {the} user */\n"
-      "int main() {\n"
-      "\tprintf(\"hi\\n\");\t// say \"hi\"\n"
-      "}\n");
-  EXPECT_EQ(r.out,
-            "$$include <stdio.h>\n"
-            "{@C \"/* greet {the} user */\"}\n"
-            "int main() ${\n"
-            "        printf({@S \"hi\\\\n\"}); {@C \"// say \\\"hi\\\"\"}\n"
-            "$}\n");
+  Scanned r = ScanText(kSmall);
+  EXPECT_EQ(r.out, kSmallSpaces);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.line_num, 6);
@@ -67,8 +58,7 @@ TEST_P(ScanTest, WholeFileWithTabsAsSpaces) {
 
 TEST_P(ScanTest, WholeFileWithTabOperators) {
   tab_by_spacing = 0;
-  Scanned r = ScanText("\tprintf(\"hi\\n\");\t// say \"hi\"\n");
-  EXPECT_EQ(r.out, " $>3.0ft printf({@S \"hi\\\\n\"}); $>9.0ft {@C \"// say \\\"hi\\\"\"}\n");
+  EXPECT_EQ(ScanText(kSmall).out, kSmallOperators);
 }
 
 TEST_P(ScanTest, CText) {
@@ -231,20 +221,6 @@ TEST_P(ScanTest, TabOperatorsNameTheStopReached) {
   }
 }
 
-// A block edge may fall anywhere, look-ahead included.
-TEST_P(ScanTest, BlockEdgesChangeNothing) {
-  const std::string text = "a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n";
-  Scanned whole = ScanText(text);
-  for (std::size_t block : {1, 2, 3, 5}) {
-    SCOPED_TRACE(block);
-    Scanned r = ScanText(text, block);
-    EXPECT_EQ(r.out, whole.out);
-    EXPECT_EQ(r.err, whole.err);
-    EXPECT_EQ(r.line_num, whole.line_num);
-    EXPECT_EQ(r.line_pos, whole.line_pos);
-  }
-}
-
 // The vector engines: for their masks, and in checked builds for the check
 // behind the stores they make without looking at the room.
 class VectorEngineTest : public ScanTest {};
@@ -313,7 +289,8 @@ TEST(WriteTabTest, MatchesThePlainReading) {
 
 // The look-aheads meeting the end, a cut, or carriage returns: what follows
 // "/*", "//" and a newline in a comment decides what is written, however the
-// input is broken into blocks.
+// input is broken into blocks; and a text of every kind, whose block edges
+// fall on every construct and look-ahead.
 TEST_P(ScanTest, LookAheadAtTheEdges) {
   struct Edge {
     std::string text;
@@ -335,10 +312,16 @@ TEST_P(ScanTest, LookAheadAtTheEdges) {
        "tarvex f 2,1: C text ended inside a comment\n"},
       {"/*x*\n", 1, "{@C \"/*x*\"}\n{@C \"\"}\n", "tarvex f 2,0: C text ended inside a comment\n"},
       {"a/\r@", 0, "a/", "tarvex f 1,3: @ character in C program text\n"},
+      {"a/b /**/ /*@ x **/ //@ y\n/* c\n*/ \"s\\\n\" '\\'' \tz/\r\n/* *\n\r\n", 1,
+       "a/b {@C \"/**/\"}  x *  y\n{@C \"/* c\"}\n{@C \"*/\"} {@S \"s\\\\\"}\n{@S \"\"} "
+       "{@L \"\\\\'\"}  z/\n{@C \"/* *\"}\n{@C \"\"}\n",
+       "tarvex f 4,0: multi-line string printed as two strings, sorry\n"
+       "tarvex f 7,0: C text ended inside a comment\n"},
   };
   // clang-format on
   for (const Edge& c : cases) {
-    for (std::size_t block : {kInputBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    for (std::size_t block :
+         {kInputBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
       SCOPED_TRACE(testing::PrintToString(c.text) + " block " + std::to_string(block));
       Scanned s = ScanNamed("f", c.text, block);
       EXPECT_EQ(s.result, c.result);
