@@ -6,4 +6,6 @@
 #include "scan/test_hooks.h"
 #include "tests/scan_harness.h"
 
-int main() { return std::puts(NameOf(DispatchedEngine())) < 0; }
+// The name is flushed before the exit: on a model whose C library dies in
+// the exit handlers (a coverage build's writer of counts, say), it is out.
+int main() { return std::puts(NameOf(DispatchedEngine())) < 0 || std::fflush(stdout) != 0; }
