@@ -524,6 +524,51 @@ TEST(CliTest, ReadInputMovedOverTheOutputName) {
   EXPECT_EQ(ReadFile(sandbox.Path("x")), kA.text);
 }
 
+// A file an input names at the start keeps INPUT when the name is taken
+// for another file while the run waits: no report goes into it, here
+// standard error's file.
+TEST(CliTest, InputNamedAtTheStartKeepsItsRole) {
+  Sandbox sandbox;
+  sandbox.Create("a.c", kA.text);
+  const std::string keep = sandbox.Path("keep.c");
+  ASSERT_EQ(link(sandbox.Path("a.c").c_str(), keep.c_str()), 0);
+  const std::vector<File> links = {{"a.c", "", "b.c", true}};
+  RunOptions options{.stderr_to = "a.c",
+                     .while_running = MakeLinksWhileReadingFifo(links, sandbox)};
+  RunResult result = sandbox.Run({"fifo.c", "-x", "a.c"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(keep), kA.text);
+}
+
+// The report that ends the run meets the names as they are then, though
+// warnings before it met them as the first warning of the conversion did:
+// here a link made after that warning, while the FIFO's text was read.
+TEST(CliTest, LastReportAfterWarningsMeetsTheNamesAgain) {
+  Sandbox sandbox;
+  const std::string fifo = sandbox.Path("fifo.c");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string err = sandbox.Create("err.k");
+  const std::string warning = "tarvex fifo.c 2,0: unterminated C string\n";
+  const std::string text = "s = \"ab\nx;\n";
+  int fd = -1;
+  bool written = false;
+  RunOptions options{.stderr_to = "err.k", .while_running = [&] {
+                       if (fd < 0) fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                       if (fd < 0) return false;  // until the run opens the FIFO
+                       if (!written) {
+                         written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+                         return false;
+                       }
+                       if (ReadFile(err).empty()) return false;  // until the warning is made
+                       fs::create_hard_link(err, sandbox.Path("late.c"));
+                       close(fd);
+                       return true;
+                     }};
+  RunResult result = sandbox.Run({"fifo.c", "-x", "late.c"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(err), warning);
+}
+
 // A name that cannot be looked up, here longer than the system takes, may
 // name any file: every open for writing and every document beginning in a
 // regular file is refused, naming it.

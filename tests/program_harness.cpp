@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -128,24 +129,27 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     throw std::runtime_error("socketpair failed");
   }
 
-  // In a coverage build: a run as another user cannot write the counts of
-  // the build, and a run under a file-size limit may fail to; what the
-  // counts' writer reports goes beside the sandbox, not into the run's files.
+  // In a coverage build a run as another user cannot write the counts of
+  // the build, nor the file its writer reports into: both go beside the
+  // sandbox, the counts straight into a folder made here (with no folder to
+  // make, which the run's umask may forbid), the reports into a file made
+  // here.
   std::vector<std::string> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    environment.push_back(*variable);
+    if (options.user == 0 || !std::string_view(*variable).starts_with("GCOV_")) {
+      environment.push_back(*variable);
+    }
   }
-  const fs::path counts = root_ / "counts";
-  fs::create_directories(counts);
-  fs::permissions(counts, fs::perms::all);
-  const fs::path errors = counts / "errors";
-  std::ofstream{errors, std::ios::app};  // made here: the run's umask may forbid it
-  fs::permissions(errors, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
-  environment.push_back("GCOV_ERROR_FILE=" + errors.string());
   if (options.user != 0) {
-    // Straight into `counts`, with no folder to make, which a umask may forbid.
+    const fs::path counts = root_ / "counts";
+    const fs::path errors = counts / "errors";
+    fs::create_directories(counts);
+    std::ofstream{errors, std::ios::app};
+    fs::permissions(counts, fs::perms::all);
+    fs::permissions(errors, fs::perms::all);
     environment.push_back("GCOV_PREFIX=" + counts.string());
     environment.push_back("GCOV_PREFIX_STRIP=1000");
+    environment.push_back("GCOV_ERROR_FILE=" + errors.string());
   }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
