@@ -15,10 +15,10 @@
 #     instead of RoomFor(kStep) (vector_engine.inc, Room): 1 to 6 s
 #   scan_fuzz, a star written at the end inside a markup inclusion, before
 #     the report (rows.h, FinishAtEnd): 0.2 s
-#   scan_fuzz, a newline written there after a line inclusion: 0.2 s
+#   scan_fuzz, a line ended there after a line inclusion: 0.2 s
 #   flags_fuzz, -t0 taken (the range check made < 0): 0.1 s
-#   flags_fuzz, -T50c taken (the range check made <= 50): 1.3 to 3.6 s
-#   flags_fuzz, the unit v refused: 0.2 to 0.3 s
+#   flags_fuzz, -T50c taken (the range check made <= 50): 0.8 to 3.6 s
+#   flags_fuzz, the unit v refused: 0.2 to 0.5 s
 #   flags_fuzz, an option taken as the value of the flag before it (the
 #     value rule's check of "-" dropped): 0.1 to 0.4 s
 #   flags_fuzz, a second -p taken: 0.1 s

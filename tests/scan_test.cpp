@@ -1,7 +1,8 @@
 // The scanner on hand-made cases, run under every engine: C text in,
 // markup, reports and position out; tabs, block edges, look-aheads at the
 // edges and positions beyond 32 bits; the vector engines' masks and store
-// check; a tab on its own. The whole table of rows is in scan_rows_test.cpp.
+// check; the dispatch's engine among those built; a tab on its own. The whole table of rows is in
+// scan_rows_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -252,6 +253,17 @@ TEST_P(VectorEngineTest, StoreCheckFiresWhenTheRoomIsTooSmall) {
   EXPECT_EQ(r.result, 1);
 }
 #endif
+
+// An engine the processor can run is one this build has, so that the tests
+// made for the built engines reach every engine the dispatch may take; and
+// the dispatch takes one of them.
+TEST(DispatchTest, TakesOnlyABuiltEngine) {
+  for (const NamedEngine& named : kEngines) {
+    EXPECT_TRUE(!CanUseEngine(named.engine) || IsBuiltEngine(named.engine)) << named.name;
+  }
+  EXPECT_TRUE(CanUseEngine(DispatchedEngine())) << NameOf(DispatchedEngine());
+  EXPECT_TRUE(IsBuiltEngine(DispatchedEngine())) << NameOf(DispatchedEngine());
+}
 
 // The scanner's tab writers against the plain reading of a tab, as the
 // settings change between tabs and the stops range from the first to far past 2^32.

@@ -65,7 +65,8 @@ int failures = 0;
 void CountFailure(Output&) { ++failures; }
 
 // The first failed write calls the handler, once; what comes after it is
-// dropped. Attached again, the stream writes as a new one does.
+// dropped. Attached again, the stream writes as a new one does, with no
+// handler until one is given.
 TEST(OutputTest, AFailedWriteIsReportedOnceAndForgottenWhenAttachedAgain) {
   static Output out;
   const int full = open("/dev/full", O_WRONLY);
@@ -86,6 +87,11 @@ TEST(OutputTest, AFailedWriteIsReportedOnceAndForgottenWhenAttachedAgain) {
   PutString(out, "after");
   EXPECT_TRUE(Flush(out));
   EXPECT_EQ(text, "after");
+
+  AttachOutput(out, full);
+  PutChar(out, 'y');
+  EXPECT_FALSE(Flush(out));
+  EXPECT_EQ(failures, 1) << "the handler of the stream attached before is kept";
 
   AttachOutput(out, full);
   out.on_write_failure = CountFailure;
