@@ -12,7 +12,7 @@ dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "bounds: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
 cd "$root"
-build_scan_time
+build_release_target scan_time
 tag=$(basename "$in" .c)
 files=("$in")
 for kind in no-written no-comment-newlines; do

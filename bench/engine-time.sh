@@ -10,7 +10,7 @@ dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "engine-time: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
 cd "$root"
-(cmake --preset release >/dev/null && cmake --build build/release --target engine_time -j2 >/dev/null)
+build_release_target engine_time
 describe_binary build/release/engine_time
 describe_corpus "$in"
 for engine in bytes sse2 avx2 neon; do

@@ -12,11 +12,12 @@ release_tarvex() {
   echo "$root/build/release/tarvex"
 }
 
-# build_scan_time: builds the scan alone (target scan_time) in the release
-# build, always, so that it is the tree's current code.
-build_scan_time() {
+# build_release_target TARGET: builds TARGET (scan_time, the scan alone, or
+# engine_time, each engine alone) in the release build, always, so that it
+# is the tree's current code.
+build_release_target() {
   (cd "$root" && cmake --preset release >/dev/null &&
-    cmake --build build/release --target scan_time -j2 >/dev/null)
+    cmake --build build/release --target "$1" -j2 >/dev/null)
 }
 
 # describe_binary PATH: the path, the build type its build folder was

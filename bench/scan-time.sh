@@ -8,7 +8,7 @@ dir=${1:-$root/build/bench}
 in=${2:-$dir/corpus-100m.c}
 [[ -f $in ]] || { echo "scan-time: missing $in (run bench/make-corpus.sh)" >&2; exit 1; }
 cd "$root"
-build_scan_time
+build_release_target scan_time
 describe_binary build/release/scan_time
 describe_corpus "$in"
 build/release/scan_time "$in" "${RUNS:-10}"

@@ -11,7 +11,7 @@ set -euo pipefail
 out=${1:-$root/build/bench}
 mkdir -p "$out"
 cd "$root"
-build_scan_time
+build_release_target scan_time
 describe_binary build/release/scan_time
 kinds=(none one-per-step two-per-step anywhere)
 declare -A best
